@@ -1,0 +1,39 @@
+#include "frames/decode.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace {
+struct TjFree {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+}  // namespace
+
+std::string decode_picture(std::span<const unsigned char> jpeg, Picture& out) {
+    const std::unique_ptr<void, TjFree> tj(tjInitDecompress());
+    if (!tj) return tjGetErrorStr2(nullptr);
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width,
+                            &height, &subsampling, &colorspace) != 0)
+        return tjGetErrorStr2(tj.get());
+    if (width != Picture::width || height != Picture::height)
+        return "picture is " + std::to_string(width) + " x " + std::to_string(height) +
+               ", not 512 x 384";
+    out.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    // BGRX bytes are XRGB8888 words on this little-endian machine: the window's own format.
+    if (tjDecompress2(tj.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()),
+                      reinterpret_cast<unsigned char*>(out.pixels.data()), width, 0, height,
+                      TJPF_BGRX, TJFLAG_STOPONWARNING) != 0)
+        return tjGetErrorStr2(tj.get());  // a damaged picture is refused, not shown half grey
+    return {};
+}
+
+std::string decode_holders(std::span<const std::span<const unsigned char>, frame_count> jpegs,
+                           Holders& holders) {
+    for (int i = 0; i < frame_count; ++i) {
+        const std::string error = decode_picture(jpegs[i], holders[i]);
+        if (!error.empty()) return "Image" + std::to_string(i + 1) + ": " + error;
+    }
+    return {};
+}

@@ -1,0 +1,11 @@
+#include "frames/embedded_frames.h"
+
+// Begin and end of each picture, laid out by the build's generated assembly file.
+extern "C" const unsigned char* const torvane_frame_bounds[2 * frame_count];
+
+std::array<std::span<const unsigned char>, frame_count> embedded_frames() {
+    std::array<std::span<const unsigned char>, frame_count> jpegs;
+    for (int i = 0; i < frame_count; ++i)
+        jpegs[i] = {torvane_frame_bounds[2 * i], torvane_frame_bounds[2 * i + 1]};
+    return jpegs;
+}
