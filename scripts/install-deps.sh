@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev libcairo2-dev
   libgtest-dev libbenchmark-dev
   xvfb x11-utils libx11-dev libxtst-dev libpng-dev openbox matchbox-window-manager
+  clang libclang-rt-14-dev
 )
 
 missing=()
