@@ -1,0 +1,68 @@
+// The committed pictures must be exactly what the renderer makes today.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "render_frames_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+int run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const fs::path& p) {
+    std::string s(1, '\'');
+    s.append(p.string());
+    s.push_back('\'');
+    return s;
+}
+
+TEST(RenderFrames, RendersTheCommittedPicturesByteForByte) {
+    const ScratchDir out;
+    ASSERT_EQ(run(quoted(TORVANE_RENDER_FRAMES) + " " + quoted(out.path() / "frames")), 0);
+    for (int n = 1; n <= 24; ++n) {
+        const std::string name = "Image" + std::to_string(n) + ".jpg";
+        const std::vector<char> made = slurp(out.path() / "frames" / name);
+        const std::vector<char> committed = slurp(fs::path(TORVANE_FRAMES_DIR) / name);
+        ASSERT_FALSE(made.empty()) << name << " was not written";
+        EXPECT_TRUE(made == committed) << name << " differs from assets/frames; re-run render_frames";
+    }
+    EXPECT_FALSE(fs::exists(out.path() / "frames" / "Image25.jpg"));
+}
+
+TEST(RenderFrames, RefusesToRunWithoutAnOutputFolder) {
+    EXPECT_EQ(run(quoted(TORVANE_RENDER_FRAMES) + " 2>/dev/null"), 2);
+}
+
+}  // namespace
