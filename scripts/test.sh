@@ -6,3 +6,4 @@ scripts/install-deps.sh
 cmake -S . -B build -DTORVANE_TESTS=ON -DTORVANE_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/robustness.sh

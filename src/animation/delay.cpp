@@ -7,7 +7,7 @@ std::int64_t delay_counts(float k) {
     if (!(k >= 0)) return 0;  // negative (or not a number): the count never starts
     const double last = std::floor(static_cast<double>(k));
     // 2^63 - 1 counts would outlast the machine; saturate rather than overflow.
-    if (last >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+    if (last >= 0x1p63) return std::numeric_limits<std::int64_t>::max();
     return static_cast<std::int64_t>(last) + 1;
 }
 

@@ -1,4 +1,3 @@
-#include <cfloat>
 #include <cmath>
 
 #include "window/form1.h"
@@ -7,9 +6,10 @@
 // corner); scrub mode asks for one step per movement, forward unless the pointer moved up.
 void Form1::Picture1_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
     if (state.nm == 0) {
-        // One rounding to float, after the whole product in double.
+        // One rounding to float, after the whole product in double. Rounding overflows
+        // only from halfway between FLT_MAX and 2^128 on.
         const double k = static_cast<double>(X) * 20.0 * static_cast<double>(Y);
-        if (!(std::fabs(k) <= FLT_MAX)) platform_.fail("spin count out of range");
+        if (!(std::fabs(k) < 0x1.ffffffp127)) platform_.fail("spin count out of range");
         state.k = static_cast<float>(k);
     } else {
         state.k = 10000;

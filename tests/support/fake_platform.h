@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -36,14 +37,24 @@ public:
     std::vector<float> k_at_pump;           // k as Delay read it, at every pump of the loop
     int pumps_run = 0;
 
+    // Optional observers for property checks. on_pump runs at the start of every pump, the
+    // one that finds the script used up included, with pumps_run still the pump's index.
+    std::function<void(const Form1&)> on_pump;
+    std::function<void(const Event&, const Form1&)> before_event, after_event;
+
     void show_picture(const Picture& picture) override {
         shown.push_back(static_cast<int>(&picture - images_.data()));
     }
 
     void event_pump(Form1& form) override {
+        if (on_pump) on_pump(form);
         if (pumps_run == static_cast<int>(pumps.size())) throw RunEnd{RunEnd::script_done, {}};
         k_at_pump.push_back(form.state.k);
-        for (const Event& e : pumps[pumps_run++]) deliver(e, form);
+        for (const Event& e : pumps[pumps_run++]) {
+            if (before_event) before_event(e, form);
+            deliver(e, form);
+            if (after_event) after_event(e, form);
+        }
     }
 
     [[noreturn]] void end_program() override { throw RunEnd{RunEnd::ended, {}}; }
