@@ -47,6 +47,11 @@ TEST_F(Pointer, SpeedModeProductIsRoundedOnceNotPerStep) {
     EXPECT_EQ(form.state.k, 41.9220009f);
 }
 
+TEST_F(Pointer, AProductThatRoundsToTheLargestFloatIsStillASpeed) {
+    form.Picture1_MouseMove(0, 0, FLT_MAX, 0.05f);  // a hair above FLT_MAX before rounding
+    EXPECT_EQ(form.state.k, FLT_MAX);
+}
+
 TEST_F(Pointer, AnInvalidSpinCountEndsTheProgramWithAReport) {
     for (const auto& [x, y] : {std::pair{FLT_MAX, 2.0f}, std::pair{std::nanf(""), 1.0f},
                                 std::pair{INFINITY, 0.0f}}) {
