@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev libcairo2-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps libx11-dev libxtst-dev libpng-dev openbox matchbox-window-manager
+  xvfb xdotool x11-utils x11-apps libx11-dev libxtst-dev libxdamage-dev libpng-dev openbox matchbox-window-manager
   clang libclang-rt-14-dev
 )
 

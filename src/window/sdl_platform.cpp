@@ -66,10 +66,9 @@ std::string SdlPlatform::open() {
     window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                display_area::client_width, display_area::client_height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return SDL_GetError();
-    surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ == nullptr) return SDL_GetError();
-    if (surface_->format->BytesPerPixel != 4) return "the window's pixel format is not 32 bits";
-    redraw_window();
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return SDL_GetError();
+    if (surface->format->BytesPerPixel != 4) return "the window's pixel format is not 32 bits";
     return {};
 }
 
@@ -82,13 +81,18 @@ void SdlPlatform::run(Form1& form) {
     }
 }
 
-display_area::PixelView SdlPlatform::pixels() const {
-    return {static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+display_area::PixelView SdlPlatform::pixels() {
+    // A window manager may resize the window at any moment, which discards the surface
+    // (even before SIZE_CHANGED is read); fetching it is free while it is still valid.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) fail(SDL_GetError());
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
 void SdlPlatform::redraw_window() {
-    display_area::draw_chrome(pixels());
-    if (shown_ != nullptr) display_area::draw_picture(pixels(), *shown_);
+    const display_area::PixelView view = pixels();
+    display_area::draw_chrome(view);
+    if (shown_ != nullptr) display_area::draw_picture(view, *shown_);
     if (SDL_UpdateWindowSurface(window_) != 0) fail(SDL_GetError());
 }
 
@@ -115,15 +119,11 @@ void SdlPlatform::dispatch(const SDL_Event& e, Form1& form) {
                     // does not hand the focus to new windows.
                     if (!activated_) {
                         activated_ = true;
+                        redraw_window();  // what was drawn while the window was hidden is lost
                         form.Form_Activate();
                     }
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    // A window manager may enlarge the window anyway; the old surface is gone.
-                    surface_ = SDL_GetWindowSurface(window_);
-                    if (surface_ == nullptr) fail(SDL_GetError());
-                    redraw_window();
-                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:  // a window manager may enlarge it anyway
                 case SDL_WINDOWEVENT_EXPOSED: redraw_window(); break;
                 case SDL_WINDOWEVENT_CLOSE: end_program();
                 default: break;

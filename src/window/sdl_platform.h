@@ -6,7 +6,6 @@
 #include "window/platform.h"
 
 struct SDL_Window;
-struct SDL_Surface;
 union SDL_Event;
 
 // The window system: the main window Form1 and its display area on SDL's window surface,
@@ -33,10 +32,9 @@ public:
 private:
     void dispatch(const SDL_Event& event, Form1& form);
     void redraw_window();
-    display_area::PixelView pixels() const;
+    display_area::PixelView pixels();
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
     const Picture* shown_ = nullptr;  // repainted on exposure
     bool activated_ = false;
     bool press_on_area_ = false;  // the left button went down on the display area

@@ -1,0 +1,121 @@
+#include "harness/frame_watch.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "harness/screen.h"
+
+namespace e2e {
+
+FrameWatch::FrameWatch(Display* display, Window window)
+    : display_(display),
+      window_(window),
+      pixels_(static_cast<std::size_t>(frame_visible_width) * frame_visible_height) {
+    int damage_error_base = 0;
+    if (!XDamageQueryExtension(display_, &damage_event_base_, &damage_error_base))
+        throw std::runtime_error("the X server has no DAMAGE extension");
+    damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+
+    XWindowAttributes a;
+    if (XShmQueryExtension(display_) && XGetWindowAttributes(display_, window_, &a) != 0) {
+        shm_image_ = XShmCreateImage(display_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &shm_,
+                                     frame_visible_width, frame_visible_height);
+        if (shm_image_ != nullptr) {
+            shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(shm_image_->bytes_per_line) * shm_image_->height,
+                                IPC_CREAT | 0600);
+            shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+            shm_.readOnly = False;
+            shm_image_->data = shm_.shmaddr == reinterpret_cast<char*>(-1) ? nullptr : shm_.shmaddr;
+            attached_ = shm_image_->data != nullptr && XShmAttach(display_, &shm_);
+            XSync(display_, False);
+            shmctl(shm_.shmid, IPC_RMID, nullptr);  // freed once both sides let go, even if this process dies
+            // A server that cannot reach this process's memory fails only on use.
+            if (!attached_ || !XShmGetImage(display_, window_, shm_image_, frame_x, frame_y, AllPlanes)) release_shm();
+        }
+    }
+    XSync(display_, False);
+}
+
+FrameWatch::~FrameWatch() {
+    release_shm();
+    XDamageDestroy(display_, damage_);
+    XSync(display_, False);
+}
+
+void FrameWatch::release_shm() {
+    if (shm_image_ == nullptr) return;
+    if (attached_) {
+        XShmDetach(display_, &shm_);
+        XSync(display_, False);
+    }
+    if (shm_image_->data != nullptr) shmdt(shm_image_->data);
+    shm_image_->data = nullptr;
+    XDestroyImage(shm_image_);
+    shm_image_ = nullptr;
+    attached_ = false;
+}
+
+bool FrameWatch::read_frame_area() {
+    if (shm_image_ != nullptr) {
+        if (!XShmGetImage(display_, window_, shm_image_, frame_x, frame_y, AllPlanes)) return false;
+        for (int row = 0; row < frame_visible_height; ++row) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(shm_image_->data + row * shm_image_->bytes_per_line);
+            std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * frame_visible_width;
+            for (int col = 0; col < frame_visible_width; ++col) out[col] = in[col] & 0xFFFFFF;
+        }
+        return true;
+    }
+    const std::optional<Image> area = grab(display_, window_, frame_x, frame_y, frame_visible_width, frame_visible_height);
+    if (!area) return false;
+    pixels_ = area->pixels;
+    return true;
+}
+
+namespace {
+
+struct DrawsBefore {
+    int event_type;
+    Damage damage;
+    unsigned long request;  // the look's request
+};
+
+// A damage report made before the server handled `request`: each event carries the serial of
+// the last request of this connection handled by then.
+Bool is_draw_before(Display*, XEvent* event, XPointer arg) {
+    const auto* want = reinterpret_cast<const DrawsBefore*>(arg);
+    return event->type == want->event_type && event->xany.serial < want->request &&
+           reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
+}
+
+}  // namespace
+
+// Reports that reached this process after the picture's reply, in the same read, belong to
+// drawings the picture does not show yet: they are left for the next look.
+int FrameWatch::count_draws(unsigned long look_request) {
+    DrawsBefore want{damage_event_base_ + XDamageNotify, damage_, look_request};
+    int draws = 0;
+    XEvent event;
+    while (XCheckIfEvent(display_, &event, is_draw_before, reinterpret_cast<XPointer>(&want))) {
+        const XRectangle& r = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+        if (r.x <= frame_x && r.y <= frame_y && r.x + r.width >= frame_x + frame_visible_width &&
+            r.y + r.height >= frame_y + frame_visible_height)
+            ++draws;
+    }
+    return draws;
+}
+
+Sample FrameWatch::look() {
+    const unsigned long request = NextRequest(display_);
+    const bool read = read_frame_area();
+    const int draws = count_draws(request);
+    if (!read) return {window_gone, draws};
+    const int frame = identify_frame(pixels_.data(), last_frame_);
+    if (frame >= 0) last_frame_ = frame;
+    return {frame, draws};
+}
+
+}  // namespace e2e

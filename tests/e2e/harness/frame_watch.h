@@ -1,0 +1,46 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace e2e {
+
+// One look at the window.
+struct Sample {
+    int frame;  // picture index 0 ... 23, no_picture or window_gone
+    int draws;  // how often the program drew over the whole frame area since the look before
+};
+
+// Watches the frame area of a window. Looking is cheap (shared memory), and the DAMAGE
+// extension counts every drawing in between, so a look tells how many pictures were shown
+// since the last one even when this process was not scheduled for a while.
+class FrameWatch {
+public:
+    FrameWatch(Display* display, Window window);
+    ~FrameWatch();
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+
+    Sample look();
+
+private:
+    void release_shm();
+    bool read_frame_area();
+    int count_draws(unsigned long look_request);
+
+    Display* display_;
+    Window window_;
+    Damage damage_ = 0;
+    int damage_event_base_ = 0;
+    XShmSegmentInfo shm_{};
+    XImage* shm_image_ = nullptr;  // null: reading through XGetImage instead
+    bool attached_ = false;
+    std::vector<std::uint32_t> pixels_;
+    int last_frame_ = -1;
+};
+
+}  // namespace e2e

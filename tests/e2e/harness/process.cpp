@@ -1,0 +1,130 @@
+#include "harness/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "harness/wait.h"
+
+extern char** environ;
+
+namespace e2e {
+
+std::string ExitStatus::describe() const {
+    if (exited) return "exit status " + std::to_string(code);
+    return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+namespace {
+
+std::vector<std::string> child_environment(const std::map<std::string, std::optional<std::string>>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (changes.find(name) == changes.end()) env.push_back(entry);
+    }
+    for (const auto& [name, value] : changes)
+        if (value) env.push_back(name + "=" + *value);
+    return env;
+}
+
+// Puts `fd` at `target` in the child, or opens /dev/null there when fd is -1.
+void place(int fd, int target, int null_flags) {
+    if (fd < 0) fd = open("/dev/null", null_flags);
+    if (fd != target) dup2(fd, target);
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const SpawnOptions& options) {
+    if (options.argv.empty()) throw std::runtime_error("no program to start");
+    // Everything the child needs is built before fork: only async-signal-safe calls after it.
+    std::vector<std::string> env = child_environment(options.env);
+    std::vector<char*> argv, envp;
+    for (const std::string& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int report[2];  // carries errno from a failed exec back to the parent
+    if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(strerror(errno)));
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork: " + std::string(strerror(errno)));
+    if (pid_ == 0) {
+        // Dies with the test, so a test killed by its timeout leaves no server or program behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Lift every source above the low descriptors first, so no dup2 below overwrites one.
+        const int lift = 100;
+        const int reporter = fcntl(report[1], F_DUPFD_CLOEXEC, lift);
+        const int out = options.stdout_fd >= 0 ? fcntl(options.stdout_fd, F_DUPFD_CLOEXEC, lift) : -1;
+        const int err = options.stderr_fd >= 0 ? fcntl(options.stderr_fd, F_DUPFD_CLOEXEC, lift) : -1;
+        const int third = options.fd3 >= 0 ? fcntl(options.fd3, F_DUPFD_CLOEXEC, lift) : -1;
+        place(-1, 0, O_RDONLY);
+        place(out, 1, O_WRONLY);
+        place(err, 2, O_WRONLY);
+        if (third >= 0) place(third, 3, O_RDWR);
+        for (int fd = third >= 0 ? 4 : 3; fd < 1024; ++fd)
+            if (fd != reporter) close(fd);
+        execvpe(argv[0], argv.data(), envp.data());
+        const int error = errno;
+        (void)!write(reporter, &error, sizeof error);
+        _exit(127);
+    }
+    close(report[1]);
+    int error = 0;
+    const ssize_t got = read(report[0], &error, sizeof error);
+    close(report[0]);
+    if (got == sizeof error) {
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        throw std::runtime_error("could not start " + options.argv[0] + ": " + strerror(error));
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        poll();
+        if (!status_) waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::optional<ExitStatus> ChildProcess::poll() {
+    if (status_ || pid_ <= 0) return status_;
+    int raw = 0;
+    const pid_t r = waitpid(pid_, &raw, WNOHANG);
+    if (r == pid_) {
+        ExitStatus s;
+        s.exited = WIFEXITED(raw);
+        s.code = s.exited ? WEXITSTATUS(raw) : 0;
+        s.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+        status_ = s;
+    }
+    return status_;
+}
+
+std::optional<ExitStatus> ChildProcess::wait_for(std::chrono::steady_clock::duration timeout) {
+    wait_until([&] { return poll().has_value(); }, timeout);
+    return status_;
+}
+
+void ChildProcess::send_signal(int signal) {
+    if (pid_ > 0 && !poll()) kill(pid_, signal);
+}
+
+void ChildProcess::stop(std::chrono::steady_clock::duration grace) {
+    send_signal(SIGTERM);
+    if (!wait_for(grace)) {
+        send_signal(SIGKILL);
+        wait_for(std::chrono::seconds(10));
+    }
+}
+
+}  // namespace e2e

@@ -1,0 +1,166 @@
+#include "harness/scenario.h"
+
+#include <X11/keysym.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "harness/input.h"
+
+namespace e2e {
+
+std::string one_line(const std::string& text) {
+    std::string line = text.substr(0, text.find_last_not_of('\n') + 1);
+    for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+        line.replace(at, 1, " | ");
+    return line;
+}
+
+Enough changes(std::size_t count) {
+    return [=](const Trace& t) { return t.changes().size() >= count; };
+}
+
+Enough still(Clock::duration quiet) {
+    return [=](const Trace& t) {
+        return t.still_for() >= quiet && t.passes_still() >= 5 && t.passes_since_input() >= 5;
+    };
+}
+
+void Scenario::TearDown() {
+    current_ = nullptr;
+    watch_.reset();
+    program_.reset();
+    server_.reset();
+}
+
+void Scenario::start_program(WindowManager wm) {
+    server_ = std::make_unique<XServer>(wm);
+    // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
+    move_pointer(display(), XServer::screen_width - 1, XServer::screen_height - 1);
+    program_ = std::make_unique<Program>(server_->display_name());
+    const std::optional<Window> w = program_->wait_for_window(display(), 10s);
+    if (!w)
+        throw std::runtime_error(std::string("the program showed no window; ") +
+                                 (program_->running() ? "it is still running" : "it ended") +
+                                 "; its stderr: " + one_line(program_->error_output()));
+    window_ = *w;
+    watch_ = std::make_unique<FrameWatch>(display(), window_);
+}
+
+int Scenario::await_picture(Clock::duration timeout) {
+    int seen = no_picture;
+    const bool shown = wait_until([&] { return (seen = frame()) >= 0 || seen == window_gone; }, timeout);
+    if (!shown || seen < 0)
+        throw std::runtime_error(std::string("the window never showed one of the 24 pictures at (2, 2); it showed ") +
+                                 (seen == window_gone ? "nothing readable" : "something else") +
+                                 "; the program's stderr: " + one_line(program_->error_output()));
+    return seen;
+}
+
+int Scenario::await_animation(Clock::duration timeout) {
+    await_picture(timeout);
+    const Trace next = watch(changes(1), timeout);
+    const std::optional<int> now = next.last_seen();
+    if (next.changes().empty() || !now || *now < 0)
+        throw std::runtime_error("the animation did not start: the window showed " + next.text());
+    return *now;
+}
+
+void Scenario::await_keyboard_focus() {
+    Window focus = 0;
+    int revert = 0;
+    if (!wait_until(
+            [&] {
+                XGetInputFocus(display(), &focus, &revert);
+                return focus == window_;
+            },
+            10s))
+        throw std::runtime_error("the program's window never got the keyboard focus");
+}
+
+void Scenario::kill_x_server(int signal) {
+    watch_.reset();
+    server_->kill_server(signal);
+}
+
+int Scenario::frame() { return watch_->look().frame; }
+
+Trace Scenario::record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout) {
+    Trace t(frame());
+    if (input) {
+        input();
+        t.add(watch_->look());
+        t.mark_input();
+    }
+    wait_until(
+        [&] {
+            const Sample look = watch_->look();
+            t.add(look);
+            return look.frame == window_gone || enough(t);
+        },
+        timeout);
+    return t;
+}
+
+Scenario::Passes Scenario::passes_during(Clock::duration span) {
+    watch_->look();
+    wait_until([&] { return watch_->look().draws > 0; }, 10s);
+    Passes passes;
+    const Clock::time_point start = Clock::now();
+    wait_until(
+        [&] {
+            passes.count += watch_->look().draws;
+            return false;
+        },
+        span);
+    passes.seconds = seconds_since(start);
+    return passes;
+}
+
+void Scenario::type(KeySym keysym) { type_key(display(), keysym); }
+
+void Scenario::move_to(Point client) { move_pointer_to(display(), window_, client.x, client.y); }
+
+void Scenario::click() { e2e::click(display()); }
+
+int Scenario::expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what) {
+    const Trace t = record([&] { type(key); }, still());
+    EXPECT_TRUE(t.follows(stays(), becomes(change)) && t.changes().size() == 1)
+        << "'" << XKeysymToString(key) << "' " << what << ": saw " << t.text();
+    return t.last_seen().value_or(t.from());
+}
+
+int Scenario::stop_rotation(KeySym key) {
+    const Trace t = record([&] { type(key); }, still());
+    const std::optional<int> stopped = t.last_seen();
+    if (!still()(t) || !stopped || *stopped < 0)
+        throw std::runtime_error(std::string("the rotation did not come to a stop on one of the pictures after '") +
+                                 XKeysymToString(key) + "': " + t.text());
+    return *stopped;
+}
+
+std::string Scenario::save_screenshot(const std::string& test_name, const std::string& reason) {
+    std::string file = test_name;
+    for (char& c : file)
+        if (c == '/') c = '_';
+    const std::filesystem::path dir = E2E_FAILURE_DIR;
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    const std::filesystem::path png = dir / (file + ".png");
+    std::ofstream(dir / (file + ".txt")) << reason << '\n';
+    if (!server_ || display() == nullptr) return "no screenshot: no X server";
+
+    // The window if it is still there, else the whole screen.
+    Window target = window_;
+    XWindowAttributes a;
+    if (target == 0 || XGetWindowAttributes(display(), target, &a) == 0 || a.map_state != IsViewable) {
+        target = DefaultRootWindow(display());
+        XGetWindowAttributes(display(), target, &a);
+    }
+    const std::optional<Image> shot = grab(display(), target, 0, 0, a.width, a.height);
+    if (!shot || !write_png(*shot, png.string())) return "no screenshot: the window could not be read back";
+    return png.string();
+}
+
+}  // namespace e2e

@@ -1,0 +1,117 @@
+#pragma once
+
+// GoogleTest before Xlib: Xlib's macros (None, Bool, Status) would break GoogleTest's headers.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness/frame_watch.h"
+#include "harness/program.h"
+#include "harness/screen.h"
+#include "harness/trace.h"
+#include "harness/wait.h"
+#include "harness/x_server.h"
+
+namespace e2e {
+
+// `text` on one line, for a failure's one-line reason.
+std::string one_line(const std::string& text);
+
+// Client-area positions that set the pace in speed mode: the top-left of the inner area
+// gives no wait at all, its bottom-right corner the longest wait, about twice the start-up one.
+struct Point {
+    int x, y;
+};
+constexpr Point fastest_spot{2, 2};
+constexpr Point slowest_spot{509, 383};
+// About 2 ms a pass: a key's effect shows at once, and a still picture is soon known to be still.
+constexpr Point quick_spot{60, 60};
+
+// When a recording may end.
+using Enough = std::function<bool(const Trace&)>;
+// Once the picture has changed `count` times.
+Enough changes(std::size_t count);
+// Once the picture has stayed the same for five passes since the last change and since the
+// input: an input acts in the pass after the one during which it arrived. `quiet` guards
+// against a program that stalls.
+Enough still(Clock::duration quiet = 50ms);
+
+// One scenario: a private X server, the program in it and the test's eyes and hands on it.
+// On the first failure a screenshot of the window is saved (see the listener in main.cpp).
+class Scenario : public ::testing::Test {
+public:
+    // The scenario of the running test, for the failure listener; null between tests.
+    static Scenario* current() { return current_; }
+    // Saves what the window shows and `reason` next to it; returns the PNG's path, or why there is none.
+    std::string save_screenshot(const std::string& test_name, const std::string& reason);
+
+protected:
+    void SetUp() override { current_ = this; }
+    void TearDown() override;
+
+    // Starts the X server (with `wm`), parks the pointer in the screen's bottom-right corner,
+    // well away from where the window appears, then starts the program and waits for its
+    // window. These helpers throw std::runtime_error when the scenario cannot go on, which
+    // fails the test with that reason.
+    void start_program(WindowManager wm = WindowManager::none);
+    // Waits until the window shows one of the pictures and returns it.
+    int await_picture(Clock::duration timeout = 10s);
+    // Waits until the animation loop runs (a picture, then another) and returns the picture
+    // on screen. Input before that can fall into the frame fill, whose end resets the commands.
+    int await_animation(Clock::duration timeout = 10s);
+    // Waits until the program's window has the keyboard focus.
+    void await_keyboard_focus();
+
+    Display* display() const { return server_->display(); }
+    Window window() const { return window_; }
+    XServer& server() { return *server_; }
+    // Ends the X server under the running program (see XServer::kill_server).
+    void kill_x_server(int signal);
+    Program& program() { return *program_; }
+
+    // The picture on screen now: its index, no_picture or window_gone.
+    int frame();
+    // Looks at the window about every millisecond from now until `enough` or `timeout`;
+    // `input`, if given, is given right after the first look.
+    Trace record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout = 10s);
+    Trace watch(const Enough& enough, Clock::duration timeout = 10s) { return record({}, enough, timeout); }
+    // How many passes the program makes (one picture each) in about `span`, counted from the
+    // end of the pass under way, whose pace may still be the old one.
+    struct Passes {
+        int count = 0;
+        double seconds = 0;
+        double per_second() const { return seconds > 0 ? count / seconds : 0; }
+        Passes& operator+=(const Passes& more) {
+            count += more.count;
+            seconds += more.seconds;
+            return *this;
+        }
+    };
+    Passes passes_during(Clock::duration span);
+
+    // Input from the user.
+    void type(KeySym keysym);
+    void move_to(Point client);
+    void click();
+
+    // Types `key` at a still picture; checks that the picture changes once, by `change`, and
+    // stays; returns the picture it stays at.
+    int expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what);
+    // Stops the start-up rotation with `key` ("*" or "/") and returns the frame it stopped at.
+    int stop_rotation(KeySym key);
+
+private:
+    static inline Scenario* current_ = nullptr;
+    std::unique_ptr<XServer> server_;
+    std::unique_ptr<Program> program_;
+    std::unique_ptr<FrameWatch> watch_;
+    Window window_ = 0;
+};
+
+}  // namespace e2e

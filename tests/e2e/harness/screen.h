@@ -1,0 +1,43 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Pixels read back from the X server, 0xRRGGBB, rows top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The part of `window` at (x, y) of size w x h as the server shows it; nullopt when the
+// window is gone or the part is not on screen.
+std::optional<Image> grab(Display* display, Window window, int x, int y, int w, int h);
+
+// Writes `image` as a PNG file; false if it could not.
+bool write_png(const Image& image, const std::string& path);
+
+// Where the frame picture sits in the client area, and how much of it is visible.
+constexpr int frame_x = 2;
+constexpr int frame_y = 2;
+constexpr int frame_visible_width = 508;
+constexpr int frame_visible_height = 382;
+
+// What identify_frame reports besides a picture's index 0 ... 23 (holder ImageN is N - 1).
+constexpr int no_picture = -1;   // something on screen, but none of the 24 pictures
+constexpr int window_gone = -2;  // the window could not be read back at all
+
+// Which of the 24 pictures the visible frame area shows, exactly; `pixels` are 508 x 382
+// values 0xRRGGBB. `likely` (a picture index or -1) is compared first.
+int identify_frame(const std::uint32_t* pixels, int likely = -1);
+int identify_frame(const Image& frame_area);
+
+}  // namespace e2e

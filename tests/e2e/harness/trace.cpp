@@ -1,0 +1,91 @@
+#include "harness/trace.h"
+
+#include "harness/screen.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace e2e {
+
+void Trace::add(const Sample& look) {
+    const std::optional<int> before = last_seen();
+    // A change without a drawing over the whole frame area still counts as a pass shown.
+    const int draws = look.draws == 0 && look.frame != before.value_or(from_) ? 1 : look.draws;
+    for (int i = 1; i < draws; ++i) shown_.push_back(std::nullopt);
+    if (draws > 0) shown_.push_back(look.frame);
+    if (draws > 0 && look.frame != before.value_or(from_)) {
+        last_change_time_ = Clock::now();
+        last_change_pass_ = shown_.size();
+    }
+}
+
+std::optional<int> Trace::last_seen() const {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
+        if (*it) return *it;
+    return std::nullopt;
+}
+
+std::vector<int> Trace::changes() const {
+    std::vector<int> result;
+    int last = from_;
+    for (const auto& frame : shown_)
+        if (frame && *frame != last) result.push_back(last = *frame);
+    return result;
+}
+
+bool Trace::follows(const Course& before, const Course& after) const {
+    if (from_ < 0) return false;
+    const std::size_t n = shown_.size();
+    const std::size_t latest = input_at_ ? std::min(n, *input_at_ + 1) : n;
+    for (std::size_t taken = 0; taken <= latest; ++taken) {
+        // Passes 1 ... taken follow `before`; once one of them does not, no later `taken` can fit.
+        if (taken > 0 && shown_[taken - 1] && *shown_[taken - 1] != before(from_, static_cast<int>(taken))) break;
+        const int at_input = before(from_, static_cast<int>(taken));
+        bool fits = true;
+        for (std::size_t pass = taken + 1; pass <= n && fits; ++pass)
+            fits = !shown_[pass - 1] || *shown_[pass - 1] == after(at_input, static_cast<int>(pass - taken));
+        if (fits) return true;
+    }
+    return false;
+}
+
+std::string Trace::text() const {
+    constexpr std::size_t shown_entries = 40;  // enough to see the pattern; a fast run gives thousands
+    const auto name = [](std::optional<int> frame) {
+        if (!frame) return std::string("?");
+        if (*frame == no_picture) return std::string("none");
+        if (*frame == window_gone) return std::string("gone");
+        return std::to_string(*frame);
+    };
+    // Passes not seen between two looks at the same still picture showed that picture too.
+    std::vector<std::optional<int>> passes = shown_;
+    std::optional<int> last = from_;
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        if (passes[i]) {
+            last = passes[i];
+            continue;
+        }
+        std::size_t next = i;
+        while (next < passes.size() && !passes[next]) ++next;
+        if (next < passes.size() && passes[next] == last)
+            for (; i < next; ++i) passes[i] = last;
+        i = next - 1;
+    }
+    std::ostringstream s;
+    s << name(from_) << " |";
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < passes.size();) {
+        std::size_t run = 1;
+        while (i + run < passes.size() && passes[i + run] == passes[i]) ++run;
+        if (++entries > shown_entries) {
+            s << " ... " << passes.size() - i << " passes more";
+            break;
+        }
+        s << ' ' << name(passes[i]);
+        if (run > 1) s << " x" << run;
+        i += run;
+    }
+    return s.str();
+}
+
+}  // namespace e2e

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness/frame_watch.h"
+
+namespace e2e {
+
+// Frame arithmetic: frame index = 12 x lift setting + phase.
+inline int lift_of(int frame) { return frame / 12; }
+inline int phase_of(int frame) { return frame % 12; }
+// The frame `steps` phases on from `frame` (backward when negative), in the same lift setting.
+inline int step(int frame, int steps) { return 12 * lift_of(frame) + ((phase_of(frame) + steps) % 12 + 12) % 12; }
+// The same phase in the other lift setting.
+inline int other_lift(int frame) { return (frame + 12) % 24; }
+
+// What the program is expected to show: the frame `passes` passes after `frame` was shown.
+using Course = std::function<int(int frame, int passes)>;
+inline Course stays() {
+    return [](int frame, int) { return frame; };
+}
+inline Course turns(int direction) {
+    return [=](int frame, int passes) { return step(frame, direction * passes); };
+}
+// "+" and "-": the first pass moves two phases, every later one one.
+inline Course starts_turning(int direction) {
+    return [=](int frame, int passes) { return step(frame, direction * (passes + 1)); };
+}
+// One change, then still: a step, or the other lift setting.
+inline Course becomes(std::function<int(int)> change) {
+    return [=](int frame, int) { return change(frame); };
+}
+
+// What the window showed during a stretch of a scenario, pass by pass: each of the
+// program's drawings is one pass of its loop, and the looks in between tell what it drew.
+class Trace {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit Trace(int from) : from_(from), last_change_time_(Clock::now()) {}
+
+    void add(const Sample& look);
+    // Marks that the input of this stretch had reached the X server by the last look.
+    void mark_input() { input_at_ = shown_.size(); }
+
+    int from() const { return from_; }
+    std::size_t passes() const { return shown_.size(); }
+    // The frames seen change to, in order.
+    std::vector<int> changes() const;
+    // How long, and for how many passes, the last frame seen has stayed.
+    Clock::duration still_for() const { return Clock::now() - last_change_time_; }
+    std::size_t passes_still() const { return shown_.size() - last_change_pass_; }
+    // Passes since the input reached the X server; all of them when there was none.
+    std::size_t passes_since_input() const { return shown_.size() - input_at_.value_or(0); }
+    std::optional<int> last_seen() const;
+
+    // Whether the trace fits a program that follows `before` from the first frame until it
+    // takes the input, in the pump at the end of some pass no later than one after the look
+    // that followed the input, and `after` from the frame it showed then.
+    bool follows(const Course& before, const Course& after) const;
+    bool follows(const Course& course) const { return follows(course, course); }
+
+    // "5 | 7 8 ? 10 ..." : the frame at the start, then one entry a pass, "?" for a pass not
+    // seen; repeats are folded ("7 x3").
+    std::string text() const;
+
+private:
+    int from_;
+    std::vector<std::optional<int>> shown_;  // after each pass; nullopt when not seen
+    std::optional<std::size_t> input_at_;
+    Clock::time_point last_change_time_;
+    std::size_t last_change_pass_ = 0;
+};
+
+}  // namespace e2e

@@ -1,0 +1,158 @@
+#include "harness/x_server.h"
+
+#include <X11/Xatom.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "harness/wait.h"
+
+namespace e2e {
+
+namespace {
+
+// Errors such as a window that vanished while being looked at are expected while a program
+// starts and ends; Xlib's default handler would end the test for them.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Reads the display number Xvfb writes to its -displayfd once it accepts connections.
+int read_display_number(int fd, Clock::duration timeout) {
+    std::string text;
+    const Clock::time_point end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10) <= 0) continue;
+        char buffer[32];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) return -1;  // Xvfb gave up
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.find('\n') != std::string::npos) return std::atoi(text.c_str());
+    }
+    return -1;
+}
+
+bool window_manager_announced(Display* d) {
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+// Whether the window manager maps windows yet: it announces itself before its event loop
+// runs, and a window mapped in between can stay unmapped for good (seen with openbox).
+bool window_manager_maps(Display* d) {
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 8, 8, 0, 0, 0);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    const bool mapped = wait_until(
+        [&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(d, probe, &a) != 0 && a.map_state == IsViewable;
+        },
+        1s);
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return mapped;
+}
+
+}  // namespace
+
+std::string name_of(WindowManager wm) {
+    switch (wm) {
+        case WindowManager::none: return "NoWindowManager";
+        case WindowManager::openbox: return "Openbox";
+        case WindowManager::matchbox: return "Matchbox";
+    }
+    return "?";
+}
+
+XServer::XServer(WindowManager wm) : wm_(wm) {
+    XSetErrorHandler(ignore_error);
+
+    std::string log_template = (std::filesystem::temp_directory_path() / "torvane-e2e-xvfb-XXXXXX").string();
+    const int log_fd = mkstemp(log_template.data());
+    if (log_fd < 0) throw std::runtime_error("cannot create Xvfb's log file");
+    log_path_ = log_template;
+
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    SpawnOptions xvfb;
+    xvfb.argv = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                 std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24"};
+    xvfb.stdout_fd = log_fd;
+    xvfb.stderr_fd = log_fd;
+    xvfb.fd3 = ready[1];
+    try {
+        xvfb_ = std::make_unique<ChildProcess>(xvfb);
+    } catch (...) {
+        close(ready[0]);
+        close(ready[1]);
+        close(log_fd);
+        throw;
+    }
+    close(ready[1]);
+    close(log_fd);
+    number_ = read_display_number(ready[0], 20s);
+    close(ready[0]);
+    if (number_ < 0) {
+        const std::string log = read_all(log_path_);
+        throw std::runtime_error("Xvfb did not come up: " + log.substr(0, 300));
+    }
+    name_ = ":" + std::to_string(number_);
+    display_ = XOpenDisplay(name_.c_str());
+    if (display_ == nullptr) throw std::runtime_error("cannot connect to the Xvfb on " + name_);
+
+    if (wm == WindowManager::none) return;
+    SpawnOptions manager;
+    manager.argv = wm == WindowManager::openbox ? std::vector<std::string>{"openbox", "--sm-disable"}
+                                                : std::vector<std::string>{"matchbox-window-manager"};
+    manager.env["DISPLAY"] = name_;
+    wm_process_ = std::make_unique<ChildProcess>(manager);
+    // Both announce themselves on the root window once they manage it.
+    const bool managing = wait_until(
+        [&] { return wm_process_->poll() || (window_manager_announced(display_) && window_manager_maps(display_)); }, 20s);
+    if (!managing || wm_process_->poll()) throw std::runtime_error(name_of(wm) + " did not start on " + name_);
+}
+
+XServer::~XServer() {
+    if (wm_process_) wm_process_->stop(2s);
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (xvfb_) xvfb_->stop(5s);
+    if (!log_path_.empty()) std::remove(log_path_.c_str());
+}
+
+void XServer::kill_server(int signal) {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
+    xvfb_->send_signal(signal);
+    xvfb_->wait_for(10s);
+    // A killed Xvfb leaves its lock and socket behind. Clear them only while the lock still
+    // names that server: another may already have taken the number over.
+    const std::string lock = "/tmp/.X" + std::to_string(number_) + "-lock";
+    if (std::atoi(read_all(lock).c_str()) == xvfb_->pid()) {
+        std::remove(("/tmp/.X11-unix/X" + std::to_string(number_)).c_str());
+        std::remove(lock.c_str());
+    }
+}
+
+}  // namespace e2e

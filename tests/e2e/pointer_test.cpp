@@ -1,0 +1,106 @@
+// The pointer: its position sets the pace, a click toggles scrubbing, a double click quits.
+#include "harness/scenario.h"
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+namespace e2e {
+namespace {
+
+// Where the pointer gives about the start-up spin count of 1,000,000 (x 511, y 98 units).
+constexpr Point start_up_pace_spot{509, 197};
+
+class PointerSpeed : public Scenario {};
+
+// The figures go to the log. The margins are wide and the slow spot is measured in short
+// turns with a spot of the start-up pace, since the machine's load can change from second to second.
+TEST_F(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) {
+    start_program();
+    await_animation();
+    const Passes start_up = passes_during(2s);
+
+    move_to(fastest_spot);
+    const Passes fastest = passes_during(1s);
+
+    Passes slowest, start_up_spot;
+    for (int turn = 0; turn < 8; ++turn) {
+        move_to(start_up_pace_spot);
+        start_up_spot += passes_during(400ms);
+        move_to(slowest_spot);
+        slowest += passes_during(400ms);
+    }
+    std::printf("pictures per second: start-up %.1f, top-left %.1f, at the start-up spin count %.1f, "
+                "bottom-right %.1f\n",
+                start_up.per_second(), fastest.per_second(), start_up_spot.per_second(), slowest.per_second());
+    RecordProperty("start_up_per_second", std::to_string(start_up.per_second()));
+    RecordProperty("top_left_per_second", std::to_string(fastest.per_second()));
+    RecordProperty("bottom_right_per_second", std::to_string(slowest.per_second()));
+    ASSERT_GT(start_up.count, 0) << "the animation did not run at start-up";
+    EXPECT_GT(fastest.per_second(), 4 * start_up.per_second())
+        << "top-left: " << fastest.per_second() << " pictures/s against " << start_up.per_second() << " at start-up";
+    EXPECT_LT(slowest.per_second(), 0.8 * start_up_spot.per_second())
+        << "bottom-right: " << slowest.per_second() << " pictures/s against " << start_up_spot.per_second()
+        << " at the start-up spin count";
+}
+
+class Pointer : public Scenario, public ::testing::WithParamInterface<WindowManager> {};
+
+TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotation) {
+    start_program(GetParam());
+    await_animation();
+    await_keyboard_focus();
+    const Point spot{480, 360};
+    move_to(spot);
+    Trace t = record([&] { type(XK_minus); }, changes(3));
+    ASSERT_TRUE(t.follows(turns(+1), starts_turning(-1))) << "'-' did not turn the rotation back: " << t.text();
+
+    t = record([&] { click(); }, changes(3));
+    EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(-1)))
+        << "after the click, before any movement, the backward rotation did not go on: " << t.text();
+
+    // The first movement stops the rotation where it stands: one started with "-" takes no step.
+    t = record([&] { move_to({spot.x, spot.y + 10}); }, still());
+    ASSERT_TRUE(still()(t) && t.follows(turns(-1), stays()))
+        << "the first movement in scrub mode did not stop the rotation where it stood: " << t.text();
+
+    struct Move {
+        Point to;
+        int steps;
+        const char* what;
+    };
+    const Move moves[] = {{{spot.x, spot.y + 20}, +1, "down"},
+                          {{spot.x - 40, spot.y + 20}, +1, "sideways"},
+                          {{spot.x - 40, spot.y - 20}, -1, "up"},
+                          {{spot.x - 40, spot.y - 60}, -1, "up again"},
+                          {{spot.x - 40, spot.y - 59}, +1, "one pixel down"}};
+    for (const Move& m : moves) {
+        t = record([&] { move_to(m.to); }, still());
+        EXPECT_TRUE(t.changes().size() == 1 && t.follows(stays(), becomes([&](int f) { return step(f, m.steps); })))
+            << "moving " << m.what << " in scrub mode did not step one phase "
+            << (m.steps > 0 ? "forward" : "back") << ": " << t.text();
+    }
+
+    // The second click brings back the backward rotation the first one saved.
+    t = record([&] { click(); }, changes(12), 5s);
+    EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), turns(-1)))
+        << "the second click did not resume the backward rotation: " << t.text();
+}
+
+TEST_P(Pointer, DoubleClickEndsTheProgramWithStatus0) {
+    start_program(GetParam());
+    await_animation();
+    move_to({300, 200});
+    click();
+    click();
+    const std::optional<ExitStatus> end = program().wait_for_exit(10s);
+    ASSERT_TRUE(end.has_value()) << "the program still runs after a double click";
+    EXPECT_TRUE(end->success()) << "after a double click the program ended with " << end->describe();
+}
+
+std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(, Pointer, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
+
+}  // namespace
+}  // namespace e2e
