@@ -13,7 +13,7 @@ std::string unused_display_name() {
         struct stat ignored;
         if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &ignored) != 0 &&
             stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &ignored) != 0)
-            return ":" + std::to_string(n);
+            return std::string(":").append(std::to_string(n));
     }
 }
 

@@ -118,7 +118,8 @@ XServer::XServer(WindowManager wm) : wm_(wm) {
         const std::string log = read_all(log_path_);
         throw std::runtime_error("Xvfb did not come up: " + log.substr(0, 300));
     }
-    name_ = ":" + std::to_string(number_);
+    name_ = ":";
+    name_ += std::to_string(number_);  // not ":" + ...: g++ 12 warns falsely (-Wrestrict) on that
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr) throw std::runtime_error("cannot connect to the Xvfb on " + name_);
 
