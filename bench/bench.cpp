@@ -1,0 +1,310 @@
+// torvane_bench VIEWER STARTUP_FLOOR STARTUP_PROBE: the viewer's performance figures, each
+// against its floor, printed as Markdown. Run it under a private X server (scripts/bench.sh does).
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "animation/delay.h"
+#include "first_frame_watch.h"
+#include "frames/decode.h"
+#include "frames/embedded_frames.h"
+#include "loops.h"
+#include "measure.h"
+
+using bench::median;
+using bench::now_ns;
+
+namespace {
+
+constexpr double MiB = 1024.0 * 1024.0;
+
+void progress(const char* what) {
+    std::fprintf(stderr, "torvane_bench: %s\n", what);
+}
+
+// A /proc/PID/status field in kB, as bytes.
+double status_bytes(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024.0;
+    return 0;
+}
+
+std::string fmt(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Thousands separated by commas, as the tables read best.
+std::string grouped(double value) {
+    const std::string digits = std::to_string(static_cast<long long>(std::llround(value)));
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// Start-up steps in ms, each a median over the starts: from the process's start to its
+// decoding, the decoding, SDL_Init, the window and its surface, from there to the first
+// frame handed to the window system, and on to seen on screen.
+struct Steps {
+    double to_decode = 0, decode = 0, init = 0, window = 0, first_frame = 0, seen = 0;
+};
+
+struct Startup {
+    double viewer_ms = 0, floor_ms = 0, ratio = 0;
+    Steps viewer, floor;  // the viewer's from separate starts with the probe loaded
+    double viewer_hwm = 0, floor_hwm = 0;
+    bool exact = true;
+    int viewer_saw_image1 = 0, rounds = 0;  // how often the watch caught the viewer's Image1
+};
+
+// Reads the child's line of `count` time stamps, waiting at most 10 s for it.
+std::vector<long long> stamps(int fd, int count) {
+    std::string text;
+    const std::int64_t deadline = now_ns() + 10'000'000'000;
+    while (text.find('\n') == std::string::npos && now_ns() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::istringstream in(text);
+    std::vector<long long> t(static_cast<std::size_t>(count));
+    for (long long& v : t)
+        if (!(in >> v)) throw std::runtime_error("a start-up reported no times (is the probe loaded?)");
+    return t;
+}
+
+Startup measure_startup(const std::string& viewer, const std::string& floor, const std::string& probe,
+                        const Holders& images, int rounds) {
+    FirstFrameWatch watch(images);
+    watch.park_pointer();
+    std::vector<double> v, f, ratios, vhwm, fhwm;
+    std::vector<double> vs[6], fs[6];
+    const auto add = [](std::vector<double>* to, std::int64_t exec_ns, const std::vector<long long>& t,
+                        std::int64_t seen_ns) {
+        std::int64_t from = exec_ns;
+        for (std::size_t i = 0; i <= t.size(); ++i) {
+            const std::int64_t to_ns = i < t.size() ? t[i] : seen_ns;
+            to[i].push_back(static_cast<double>(to_ns - from) * 1e-6);
+            from = to_ns;
+        }
+    };
+    Startup s;
+    for (int r = 0; r < rounds; ++r) {
+        // Alternate, so that a disturbed stretch of time touches all alike.
+        FirstFrameWatch::Launch a = watch.launch(viewer);
+        v.push_back(static_cast<double>(a.seen_ns - a.exec_ns) * 1e-6);
+        s.exact = s.exact && a.exact;
+        s.viewer_saw_image1 += a.picture == 0;
+        ++s.rounds;
+        if (r < 3) {
+            // Peak memory of the running program, after a second of animation.
+            sleep(1);
+            vhwm.push_back(status_bytes(a.pid, "VmHWM"));
+        }
+        FirstFrameWatch::finish(a);
+
+        FirstFrameWatch::Launch b = watch.launch(floor);
+        f.push_back(static_cast<double>(b.seen_ns - b.exec_ns) * 1e-6);
+        ratios.push_back(v.back() / f.back());
+        s.exact = s.exact && b.exact;
+        add(fs, b.exec_ns, stamps(b.stdout_fd, 5), b.seen_ns);
+        if (r < 3) {
+            sleep(1);
+            fhwm.push_back(status_bytes(b.pid, "VmHWM"));
+        }
+        FirstFrameWatch::finish(b);
+
+        FirstFrameWatch::Launch c = watch.launch(viewer, probe);
+        add(vs, c.exec_ns, stamps(c.stdout_fd, 5), c.seen_ns);
+        FirstFrameWatch::finish(c);
+    }
+    s.viewer_ms = median(v);
+    s.floor_ms = median(f);
+    s.ratio = median(ratios);
+    const auto steps = [](std::vector<double>* m) {
+        return Steps{median(m[0]), median(m[1]), median(m[2]), median(m[3]), median(m[4]), median(m[5])};
+    };
+    s.viewer = steps(vs);
+    s.floor = steps(fs);
+    s.viewer_hwm = median(vhwm);
+    s.floor_hwm = median(fhwm);
+    return s;
+}
+
+// Nanoseconds per count of Delay's work at spin count k, over at least `min_seconds`.
+double delay_ns_per_count(float k, double min_seconds) {
+    const std::int64_t counts = delay_counts(k);
+    std::int64_t done = 0;
+    const std::int64_t t0 = now_ns();
+    std::int64_t t1 = t0;
+    do {
+        done += busy_wait(counts);
+        t1 = now_ns();
+    } while ((t1 - t0) * 1e-9 < min_seconds);
+    return static_cast<double>(t1 - t0) / static_cast<double>(done);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s VIEWER STARTUP_FLOOR STARTUP_PROBE  (under X; see scripts/bench.sh)\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string viewer = argv[1], floor = argv[2], probe = argv[3];
+    for (const std::string& file : {viewer, floor, probe}) {
+        if (access(file.c_str(), R_OK) != 0) {
+            std::fprintf(stderr, "torvane_bench: cannot read %s\n", file.c_str());
+            return 2;
+        }
+    }
+    try {
+        Holders images;
+        if (const std::string e = decode_holders(embedded_frames(), images); !e.empty())
+            throw std::runtime_error(e);
+
+        progress("start-up and memory (from outside, alternating viewer and floor)");
+        const Startup st = measure_startup(viewer, floor, probe, images, 15);
+
+        // From here on the loops run in this process, on the real SdlPlatform.
+        loops::Viewer view(images);
+        loops::BareLoop bare(images);
+        if (std::string(SDL_GetCurrentVideoDriver()) != "x11") throw std::runtime_error("SDL is not on X11");
+
+        progress("one pass at k = 0 against the bare loop");
+        constexpr int pass_rounds = 11, passes = 3000;
+        std::vector<double> view_rate, bare_rate, pass_ratio;
+        for (int r = 0; r < pass_rounds; ++r) {
+            bare_rate.push_back(bare.run(20, passes).passes_per_second(passes));
+            view_rate.push_back(view.run({0, 0, 20, passes, false}).passes_per_second(passes));
+            pass_ratio.push_back(bare_rate.back() / view_rate.back());
+        }
+        const double k0_rate = median(view_rate), bare_k0_rate = median(bare_rate);
+
+        progress("Delay from k = 10^3 to 10^8, and passes at k = 10^6 and 10^4");
+        // Round by round, so that a busy spell of the machine touches every figure alike.
+        struct Row {
+            float k;
+            std::vector<double> ns;
+        };
+        std::vector<Row> rows;
+        for (float k : {1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f}) rows.push_back({k, {}});
+        constexpr std::size_t at_1e6 = 3;
+        std::vector<double> rate_1e6, rate_1e4, bare_1e6, bare_1e4, ratio_1e6, ratio_1e4;
+        for (int r = 0; r < 3; ++r) {
+            for (Row& row : rows) row.ns.push_back(delay_ns_per_count(row.k, 0.2));
+            // k = x * 20 * y, from pointer positions a user can reach.
+            rate_1e6.push_back(view.run({100, 500, 2, 30, false}).passes_per_second(30));
+            bare_1e6.push_back(bare.run(2, 30, delay_counts(1e6f)).passes_per_second(30));
+            rate_1e4.push_back(view.run({1, 500, 5, 600, false}).passes_per_second(600));
+            bare_1e4.push_back(bare.run(5, 600, delay_counts(1e4f)).passes_per_second(600));
+            ratio_1e6.push_back(bare_1e6.back() / rate_1e6.back());
+            ratio_1e4.push_back(bare_1e4.back() / rate_1e4.back());
+        }
+        const double ns_per_count = median(rows[at_1e6].ns);
+        double min_ns = median(rows.front().ns);
+        for (const Row& r : rows) min_ns = std::min(min_ns, median(r.ns));
+
+        progress("allocations over 10,000 passes");
+        const loops::Result allocs = view.run({0, 0, 10, 10000, true});
+        const loops::Result bare_allocs = bare.run(10, 10000, 0, true);
+
+        char date[16];
+        const std::time_t t = std::time(nullptr);
+        std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&t));
+        double load[3] = {};
+        getloadavg(load, 3);
+
+        std::ostringstream o;
+        o << "Measured " << date << " under Xvfb (" << SDL_GetCurrentVideoDriver() << ", "
+          << sysconf(_SC_NPROCESSORS_ONLN) << " cores, load " << fmt("%.2f", load[0])
+          << "). Each figure is the median of repeated runs interleaved with its floor's; Ratio is the viewer's "
+             "time over the floor's, the median of the paired runs' ratios.\n\n";
+        o << "| Figure | Measured | Floor | Ratio | Goal |\n|---|---|---|---|---|\n";
+        o << "| Start-up: process start to first frame on screen | " << fmt("%.1f ms", st.viewer_ms)
+          << " | " << fmt("%.1f ms", st.floor_ms) << ": minimal program, TurboJPEG decode of the 24 pictures + SDL init, window, first update | "
+          << fmt("%.2f", st.ratio) << " | ≤ 1.3 |\n";
+        o << "| One pass at k = 0 (show picture + event pump) | " << grouped(k0_rate) << " passes/s ("
+          << fmt("%.0f µs", 1e6 / k0_rate) << ") | " << grouped(bare_k0_rate) << " passes/s ("
+          << fmt("%.0f µs", 1e6 / bare_k0_rate) << "): bare blit + window-surface update | "
+          << fmt("%.2f", median(pass_ratio)) << " | ≤ 1.1 and ≥ 3,000 passes/s |\n";
+        o << "| Delay, per count | " << fmt("%.1f ns", ns_per_count) << " | – | – | k = 1,000,000 ≈ 15 passes/s |\n";
+        o << "| Passes/s at k = 1,000,000 | " << fmt("%.2f", median(rate_1e6)) << " | "
+          << fmt("%.2f", median(bare_1e6)) << ": bare loop + the same busy wait | "
+          << fmt("%.2f", median(ratio_1e6)) << " | about 15 |\n";
+        o << "| Passes/s at k = 10,000 | " << grouped(median(rate_1e4)) << " | " << grouped(median(bare_1e4))
+          << ": bare loop + the same busy wait | " << fmt("%.2f", median(ratio_1e4)) << " | – |\n";
+        o << "| Allocations per pass (10,000 passes at k = 0, after the fill) | "
+          << fmt("%.2f", (allocs.news + allocs.mallocs) / 10000.0) << " (" << allocs.news << " new, "
+          << allocs.mallocs << " malloc in all) | " << fmt("%.2f", (bare_allocs.news + bare_allocs.mallocs) / 10000.0)
+          << ": bare loop (" << bare_allocs.news << " new, " << bare_allocs.mallocs << " malloc) | – | 0 |\n";
+        o << "| Peak resident memory (VmHWM) of the running viewer | " << fmt("%.1f MiB", st.viewer_hwm / MiB)
+          << " | " << fmt("%.1f MiB", st.floor_hwm / MiB) << ": minimal program; the 24 pictures alone "
+          << fmt("%.1f MiB", frame_count * sizeof(std::uint32_t) * Picture::width * Picture::height / MiB) << " | "
+          << fmt("%.2f", st.viewer_hwm / st.floor_hwm) << " | < 40 MiB |\n";
+
+        o << "\nDelay's cost against its spin count k (linear means the same ns per count throughout):\n\n";
+        o << "| k | counts | time per Delay | ns per count | / lowest |\n|---|---|---|---|---|\n";
+        for (const Row& r : rows) {
+            const double ns = median(r.ns);
+            o << "| " << grouped(r.k) << " | " << grouped(static_cast<double>(delay_counts(r.k))) << " | "
+              << fmt("%.3f ms", ns * static_cast<double>(delay_counts(r.k)) * 1e-6) << " | " << fmt("%.1f", ns)
+              << " | " << fmt("%.2f", ns / min_ns) << " |\n";
+        }
+
+        o << "\nWhere start-up goes (medians of each step; the viewer's steps come from separate starts with "
+             "a timing probe preloaded, which wraps its TurboJPEG and SDL calls):\n\n";
+        o << "| Step | Viewer | Share | Floor | Share |\n|---|---|---|---|---|\n";
+        const auto step = [&](const char* name, double v, double f) {
+            const Steps& a = st.viewer;
+            const Steps& b = st.floor;
+            const double vt = a.to_decode + a.decode + a.init + a.window + a.first_frame + a.seen;
+            const double ft = b.to_decode + b.decode + b.init + b.window + b.first_frame + b.seen;
+            o << "| " << name << " | " << fmt("%.1f ms", v) << " | " << fmt("%.0f %%", 100 * v / vt) << " | "
+              << fmt("%.1f ms", f) << " | " << fmt("%.0f %%", 100 * f / ft) << " |\n";
+        };
+        step("Process start and libraries, to decoding", st.viewer.to_decode, st.floor.to_decode);
+        step("Decoding the 24 pictures", st.viewer.decode, st.floor.decode);
+        step("SDL_Init", st.viewer.init, st.floor.init);
+        step("Window and surface (the viewer also paints it, hidden)", st.viewer.window, st.floor.window);
+        step("To the first frame handed to X (the viewer: show, wait, fill)", st.viewer.first_frame,
+             st.floor.first_frame);
+        step("On to seen on screen by the watch", st.viewer.seen, st.floor.seen);
+        step("Everything but decoding",
+             st.viewer.to_decode + st.viewer.init + st.viewer.window + st.viewer.first_frame + st.viewer.seen,
+             st.floor.to_decode + st.floor.init + st.floor.window + st.floor.first_frame + st.floor.seen);
+        o << "\nThe watch saw the viewer's Image1 itself in " << st.viewer_saw_image1 << " of " << st.rounds
+          << " starts";
+        if (st.viewer_saw_image1 < st.rounds)
+            o << "; in the others it saw the next frame, which replaces Image1 as soon as the table is filled";
+        o << ".\n";
+        if (!st.exact) o << "\nWARNING: a first frame matched in its probed rows but not in full.\n";
+        std::fputs(o.str().c_str(), stdout);
+        std::fflush(stdout);
+        // The viewer's window system state is not torn down; leave at once.
+        std::_Exit(0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "torvane_bench: %s\n", e.what());
+        return 1;
+    }
+}
