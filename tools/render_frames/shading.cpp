@@ -18,9 +18,8 @@ void fill_with(cairo_t* cr, cairo_pattern_t* p) {
     cairo_pattern_destroy(p);
 }
 
-// Light catches the rim on the lit side and the far rim falls into shadow.
-void bevel_rim(cairo_t* cr, double width) {
-    if (width <= 0.0) return;
+// A linear gradient across the current path from its lit side (offset 0) to its shadowed side (1).
+cairo_pattern_t* gradient_along_light(cairo_t* cr) {
     double x0, y0, x1, y1;
     cairo_path_extents(cr, &x0, &y0, &x1, &y1);
     const Vec2 c{0.5 * (x0 + x1), 0.5 * (y0 + y1)};
@@ -28,7 +27,13 @@ void bevel_rim(cairo_t* cr, double width) {
     const Vec2 l = light_direction();
     const Vec2 lit = c + reach * l;
     const Vec2 dark = c - reach * l;
-    cairo_pattern_t* p = cairo_pattern_create_linear(lit.x, lit.y, dark.x, dark.y);
+    return cairo_pattern_create_linear(lit.x, lit.y, dark.x, dark.y);
+}
+
+// Light catches the rim on the lit side and the far rim falls into shadow.
+void bevel_rim(cairo_t* cr, double width) {
+    if (width <= 0.0) return;
+    cairo_pattern_t* p = gradient_along_light(cr);
     cairo_pattern_add_color_stop_rgba(p, 0.0, 1.0, 1.0, 1.0, 0.55);
     cairo_pattern_add_color_stop_rgba(p, 0.45, 1.0, 1.0, 1.0, 0.10);
     cairo_pattern_add_color_stop_rgba(p, 0.55, 0.0, 0.0, 0.0, 0.10);
@@ -62,14 +67,7 @@ Vec2 light_direction() {
 }
 
 void fill_plate(cairo_t* cr, Rgb base, double bevel) {
-    double x0, y0, x1, y1;
-    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
-    const Vec2 c{0.5 * (x0 + x1), 0.5 * (y0 + y1)};
-    const double reach = 0.5 * std::hypot(x1 - x0, y1 - y0);
-    const Vec2 l = light_direction();
-    const Vec2 lit = c + reach * l;
-    const Vec2 dark = c - reach * l;
-    cairo_pattern_t* p = cairo_pattern_create_linear(lit.x, lit.y, dark.x, dark.y);
+    cairo_pattern_t* p = gradient_along_light(cr);
     add_stop(p, 0.0, shade(base, 1.45));
     add_stop(p, 0.35, shade(base, 1.1));
     add_stop(p, 0.7, shade(base, 0.8));
