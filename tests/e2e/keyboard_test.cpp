@@ -197,12 +197,8 @@ TEST_P(Keyboard, EscEndsTheProgramWithStatus0) {
     await_animation();
     await_keyboard_focus();
     type(XK_Escape);
-    const std::optional<ExitStatus> end = program().wait_for_exit(10s);
-    ASSERT_TRUE(end.has_value()) << "the program still runs after ESC";
-    EXPECT_TRUE(end->success()) << "after ESC the program ended with " << end->describe();
+    expect_ended_cleanly_after("ESC");
 }
-
-std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(, Keyboard, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
 

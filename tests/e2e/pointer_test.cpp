@@ -93,12 +93,8 @@ TEST_P(Pointer, DoubleClickEndsTheProgramWithStatus0) {
     move_to({300, 200});
     click();
     click();
-    const std::optional<ExitStatus> end = program().wait_for_exit(10s);
-    ASSERT_TRUE(end.has_value()) << "the program still runs after a double click";
-    EXPECT_TRUE(end->success()) << "after a double click the program ended with " << end->describe();
+    expect_ended_cleanly_after("a double click");
 }
-
-std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(, Pointer, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
 

@@ -76,8 +76,6 @@ TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
         << "the start-up rotation went " << t.text();
 }
 
-std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
-
 INSTANTIATE_TEST_SUITE_P(, StartUp, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
 
 }  // namespace

@@ -34,12 +34,8 @@ TEST_P(WindowSystem, CloseRequestEndsTheProgramWithStatus0) {
     XSendEvent(display(), window(), False, NoEventMask, &close);
     XSync(display(), False);
 
-    const std::optional<ExitStatus> end = program().wait_for_exit(10s);
-    ASSERT_TRUE(end.has_value()) << "the program still runs after the close request";
-    EXPECT_TRUE(end->success()) << "after the close request the program ended with " << end->describe();
+    expect_ended_cleanly_after("the close request");
 }
-
-std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(, WindowSystem, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
 

@@ -163,4 +163,10 @@ std::string Scenario::save_screenshot(const std::string& test_name, const std::s
     return png.string();
 }
 
+void Scenario::expect_ended_cleanly_after(const std::string& what) {
+    const std::optional<ExitStatus> end = program().wait_for_exit(10s);
+    ASSERT_TRUE(end.has_value()) << "the program still runs after " << what;
+    EXPECT_TRUE(end->success()) << "after " << what << " the program ended with " << end->describe();
+}
+
 }  // namespace e2e

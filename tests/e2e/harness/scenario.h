@@ -33,6 +33,9 @@ constexpr Point slowest_spot{509, 383};
 // About 2 ms a pass: a key's effect shows at once, and a still picture is soon known to be still.
 constexpr Point quick_spot{60, 60};
 
+// Test names for scenarios run under each kind of window manager.
+inline std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
+
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
 // Once the picture has changed `count` times.
@@ -105,6 +108,8 @@ protected:
     int expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what);
     // Stops the start-up rotation with `key` ("*" or "/") and returns the frame it stopped at.
     int stop_rotation(KeySym key);
+    // Checks that the program ends with status 0 within 10 s of `what` ("ESC", "a double click").
+    void expect_ended_cleanly_after(const std::string& what);
 
 private:
     static inline Scenario* current_ = nullptr;
