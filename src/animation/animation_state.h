@@ -19,3 +19,6 @@ struct AnimationState {
 
     bool operator==(const AnimationState&) const = default;
 };
+
+// Phases in one cycle of the mechanism, the same in either lift setting.
+constexpr int phase_count = 12;

@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include <bit>
 #include <memory>
 
 namespace {
@@ -21,7 +22,8 @@ std::string decode_picture(std::span<const unsigned char> jpeg, Picture& out) {
         return "picture is " + std::to_string(width) + " x " + std::to_string(height) +
                ", not 512 x 384";
     out.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    // BGRX bytes are XRGB8888 words on this little-endian machine: the window's own format.
+    // BGRX bytes are XRGB8888 words, the window's own format, on a little-endian machine.
+    static_assert(std::endian::native == std::endian::little, "BGRX is read as XRGB8888 words");
     if (tjDecompress2(tj.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()),
                       reinterpret_cast<unsigned char*>(out.pixels.data()), width, 0, height,
                       TJPF_BGRX, TJFLAG_STOPONWARNING) != 0)

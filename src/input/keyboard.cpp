@@ -1,18 +1,19 @@
-#include "window/form1.h"
+#include "input/keyboard.h"
 
 // The character keys of the caption. The keypad's + - * / arrive as the same characters.
-void Form1::Picture1_KeyPress(std::int16_t KeyAscii) {
-    if (KeyAscii == 27) platform_.end_program();  // ESC
-    switch (KeyAscii) {
-        case '-': state.n = -1; break;  // start backward rotation
-        case '+': state.n = 3; break;   // start forward rotation
-        case '/': state.n = -2; break;  // stop, or step back when stopped
-        case '*': state.n = 2; break;   // stop, or step forward when stopped
-        case ' ':                       // the other lift setting, same phase
-            state.hl += state.updo;
-            if (state.hl == 1) state.updo = -1;
-            if (state.hl == 0) state.updo = 1;
+Outcome key_press(AnimationState& s, std::int16_t code) {
+    switch (code) {
+        case esc_code: return {Outcome::end_program};
+        case '-': s.n = -1; break;  // start backward rotation
+        case '+': s.n = 3; break;   // start forward rotation
+        case '/': s.n = -2; break;  // stop, or step back when stopped
+        case '*': s.n = 2; break;   // stop, or step forward when stopped
+        case ' ':                   // the other lift setting, same phase
+            s.hl += s.updo;
+            if (s.hl == 1) s.updo = -1;
+            if (s.hl == 0) s.updo = 1;
             break;
         default: break;
     }
+    return {};
 }

@@ -4,15 +4,20 @@
 
 #include "animation/animation_state.h"
 #include "animation/delay.h"
+#include "animation/outcome.h"
 #include "frames/picture.h"
 #include "window/platform.h"
 
+static_assert(frame_count == 2 * phase_count, "one set of pictures per lift setting");
+
 // The main window: it owns the frame holders, the frame table and the animation state,
-// and every handler of the program. It knows the window system only through Platform.
-// The handlers are defined beside the subsystem they belong to: the fill with the frames,
-// Form_Activate and Delay with the animation, the key and pointer handlers with the input.
+// and every handler of the program. Each handler calls the rule of its subsystem and acts
+// on what the rule asks for; the window system is reached only through Platform.
 class Form1 {
 public:
+    static constexpr const char* caption =
+        "Torvane            SpaceBar:NextLift            + - / * mouse           ESC to Quit";
+
     // `images` holds the decoded pictures of Image1 ... Image24 and must outlive the form.
     Form1(Platform& platform, const Holders& images, BusyWait busy_wait = ::busy_wait)
         : platform_(platform), images_(images), busy_wait_(busy_wait) {}
@@ -32,6 +37,7 @@ public:
 private:
     void fill_frame_table();
     void Delay();
+    void act_on(Outcome outcome);
 
     Platform& platform_;
     const Holders& images_;

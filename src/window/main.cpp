@@ -4,8 +4,9 @@
 #include "window/sdl_platform.h"
 
 // Start-up is the creation of the main window: its 24 holders' pictures, the window
-// itself, then the showing that activates it. The pictures come first so that a damaged
-// one is reported whether or not a display can be reached.
+// itself, then its showing, which makes it active and so starts the animation. The
+// pictures come first so that a damaged one is reported whether or not a display can be
+// reached.
 int main() {
     SdlPlatform platform;
     Holders images;
@@ -13,5 +14,6 @@ int main() {
         platform.fail(error);
     if (const std::string error = platform.open(); !error.empty()) platform.fail(error);
     Form1 form(platform, images);
-    platform.run(form);
+    platform.show(form);
+    form.Form_Activate();
 }

@@ -10,41 +10,42 @@
 
 namespace {
 
-constexpr const char* caption =
-    "Torvane            SpaceBar:NextLift            + - / * mouse           ESC to Quit";
-
 // Video drivers that show nothing to anybody: SDL falls back to them silently when no
 // display is reachable, which would leave the program spinning unseen.
 bool is_invisible_driver(std::string_view name) { return name == "offscreen" || name == "dummy"; }
 
-// Button state and shift state as the handlers take them: 1 left, 2 right, 4 middle;
-// 1 shift, 2 ctrl, 4 alt.
-std::int16_t buttons(std::uint32_t sdl_state) {
-    return static_cast<std::int16_t>(((sdl_state & SDL_BUTTON_LMASK) ? 1 : 0) |
-                                     ((sdl_state & SDL_BUTTON_RMASK) ? 2 : 0) |
-                                     ((sdl_state & SDL_BUTTON_MMASK) ? 4 : 0));
-}
-
-std::int16_t shift_state() {
-    const SDL_Keymod mod = SDL_GetModState();
-    return static_cast<std::int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) |
-                                     ((mod & KMOD_ALT) ? 4 : 0));
-}
-
-// Next code point of UTF-8 text, advancing `p`; malformed bytes come out as U+FFFD.
-char32_t next_code_point(const unsigned char*& p) {
-    const unsigned char lead = *p++;
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if ((*p & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (*p++ & 0x3F);
-    }
-    return cp;
+// The layout the pictures are decoded to and the display area is drawn in: 0x00RRGGBB words.
+bool is_xrgb8888(const SDL_PixelFormat& f) {
+    return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000 && f.Gmask == 0xFF00 && f.Bmask == 0xFF;
 }
 
 }  // namespace
+
+// Routed events go to the form's handlers; the window's own events stay with the platform.
+class SdlPlatform::FormSink final : public EventSink {
+public:
+    FormSink(SdlPlatform& platform, Form1& form) : platform_(platform), form_(form) {}
+
+    void key_press(std::int16_t code) override { form_.Picture1_KeyPress(code); }
+    void mouse_move(std::int16_t button, std::int16_t shift, float x, float y) override {
+        form_.Picture1_MouseMove(button, shift, x, y);
+    }
+    void click() override { form_.Picture1_Click(); }
+    void double_click() override { form_.Picture1_DblClick(); }
+    void shown() override {
+        // What was drawn while the window was hidden is lost.
+        if (!platform_.on_screen_) platform_.redraw_window();
+        platform_.on_screen_ = true;
+    }
+    void repaint() override { platform_.redraw_window(); }
+    // The program's logic has no way out but ESC and double click; the window system's
+    // close button ends it the same way.
+    void close_request() override { platform_.end_program(); }
+
+private:
+    SdlPlatform& platform_;
+    Form1& form_;
+};
 
 std::string SdlPlatform::open() {
     // The window surface's default path goes through software OpenGL: far slower
@@ -63,21 +64,26 @@ std::string SdlPlatform::open() {
         }
         return reason;
     }
-    window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    window_ = SDL_CreateWindow(Form1::caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                display_area::client_width, display_area::client_height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return SDL_GetError();
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return SDL_GetError();
-    if (surface->format->BytesPerPixel != 4) return "the window's pixel format is not 32 bits";
+    if (!is_xrgb8888(*surface->format))
+        return std::string("the window's pixel format is ") + SDL_GetPixelFormatName(surface->format->format) +
+               ", not XRGB8888";
     return {};
 }
 
-void SdlPlatform::run(Form1& form) {
+void SdlPlatform::show(Form1& form) {
     SDL_ShowWindow(window_);
+    FormSink sink(*this, form);
     SDL_Event event;
-    for (;;) {
+    // The program's only window is active from its first showing on; waiting for the focus
+    // would leave it still where a window manager does not hand the focus to new windows.
+    while (!on_screen_) {
         if (SDL_WaitEvent(&event) == 0) fail(SDL_GetError());
-        dispatch(event, form);
+        router_.route(event, SDL_GetModState(), sink);
     }
 }
 
@@ -104,65 +110,9 @@ void SdlPlatform::show_picture(const Picture& picture) {
 }
 
 void SdlPlatform::event_pump(Form1& form) {
+    FormSink sink(*this, form);
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) dispatch(event, form);
-}
-
-void SdlPlatform::dispatch(const SDL_Event& e, Form1& form) {
-    switch (e.type) {
-        case SDL_QUIT: end_program();  // the window system's close request
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SHOWN:
-                    // The program's only window is active from its first showing on;
-                    // waiting for the focus would leave it still where a window manager
-                    // does not hand the focus to new windows.
-                    if (!activated_) {
-                        activated_ = true;
-                        redraw_window();  // what was drawn while the window was hidden is lost
-                        form.Form_Activate();
-                    }
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:  // a window manager may enlarge it anyway
-                case SDL_WINDOWEVENT_EXPOSED: redraw_window(); break;
-                case SDL_WINDOWEVENT_CLOSE: end_program();
-                default: break;
-            }
-            break;
-        case SDL_KEYDOWN:
-            // ESC types no text, so it is the one key taken from the key itself.
-            if (e.key.keysym.sym == SDLK_ESCAPE) form.Picture1_KeyPress(27);
-            break;
-        case SDL_TEXTINPUT: {
-            // Each typed character arrives once here, main keyboard and keypad alike.
-            const auto* p = reinterpret_cast<const unsigned char*>(e.text.text);
-            while (*p != 0) {
-                const char32_t cp = next_code_point(p);
-                if (cp <= 0xFFFF) form.Picture1_KeyPress(static_cast<std::int16_t>(cp));
-            }
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            // While a button is held, motion is reported beyond the inner area and the window.
-            if (e.motion.state != 0 || display_area::over_inner_area(e.motion.x, e.motion.y)) {
-                const display_area::UserPoint u = display_area::to_user_units(e.motion.x, e.motion.y);
-                form.Picture1_MouseMove(buttons(e.motion.state), shift_state(), u.x, u.y);
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            press_on_area_ = display_area::on_display_area(e.button.x, e.button.y);
-            // The second press of a double click: its first press and release were a click.
-            if (e.button.clicks >= 2 && press_on_area_) form.Picture1_DblClick();
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.button.clicks == 1 && press_on_area_ && display_area::on_display_area(e.button.x, e.button.y))
-                form.Picture1_Click();
-            press_on_area_ = false;
-            break;
-        default: break;
-    }
+    while (SDL_PollEvent(&event) != 0) router_.route(event, SDL_GetModState(), sink);
 }
 
 void SdlPlatform::end_program() { std::_Exit(0); }

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "window/display_area.h"
+#include "window/event_routing.h"
 #include "window/platform.h"
 
 struct SDL_Window;
-union SDL_Event;
 
 // The window system: the main window Form1 and its display area on SDL's window surface,
 // and the routing of SDL's events to the form's handlers.
@@ -20,22 +20,25 @@ public:
     // string on success, otherwise the window system's reason.
     std::string open();
 
-    // Shows the window and runs the form: waits for the window's first showing, which
-    // activates it, and from then on Form_Activate runs for good.
-    [[noreturn]] void run(Form1& form);
+    // Shows the window and returns once it is on screen, which is when it becomes active;
+    // events that come before are routed to `form` as usual.
+    void show(Form1& form);
 
     void show_picture(const Picture& picture) override;
     void event_pump(Form1& form) override;
     [[noreturn]] void end_program() override;
     [[noreturn]] void fail(std::string_view what) override;
 
+    SDL_Window* window() const { return window_; }
+
 private:
-    void dispatch(const SDL_Event& event, Form1& form);
+    class FormSink;
+
     void redraw_window();
     display_area::PixelView pixels();
 
     SDL_Window* window_ = nullptr;
     const Picture* shown_ = nullptr;  // repainted on exposure
-    bool activated_ = false;
-    bool press_on_area_ = false;  // the left button went down on the display area
+    bool on_screen_ = false;
+    EventRouter router_;
 };

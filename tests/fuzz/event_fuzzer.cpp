@@ -154,7 +154,7 @@ std::int64_t recorded_wait(std::int64_t counts) {
     return counts;
 }
 
-enum class Outcome { returns, ends, fails };
+enum class Expected { returns, ends, fails };
 
 }  // namespace
 
@@ -188,22 +188,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     AnimationState before;
-    Outcome expected = Outcome::returns;
+    Expected expected = Expected::returns;
     long double product = 0;
     platform.before_event = [&](const Event& e, const Form1& f) {
         before = f.state;
-        expected = Outcome::returns;
+        expected = Expected::returns;
         if (const auto* key = std::get_if<Key>(&e); key != nullptr && key->code == esc)
-            expected = Outcome::ends;
-        if (std::holds_alternative<DblClick>(e)) expected = Outcome::ends;
+            expected = Expected::ends;
+        if (std::holds_alternative<DblClick>(e)) expected = Expected::ends;
         if (const auto* move = std::get_if<Move>(&e); move != nullptr && f.state.nm == 0) {
             product = exact_spin_count(move->x, move->y);
-            if (has_no_float_value(product)) expected = Outcome::fails;
+            if (has_no_float_value(product)) expected = Expected::fails;
         }
     };
     platform.after_event = [&](const Event& e, const Form1& f) {
-        require(expected != Outcome::ends, "ESC or a double click did not end the program");
-        require(expected != Outcome::fails, "a spin count with no float value was not reported");
+        require(expected != Expected::ends, "ESC or a double click did not end the program");
+        require(expected != Expected::fails, "a spin count with no float value was not reported");
         require_state_rules(f.state, platform.pumps_run > fill_pumps);
         if (const auto* key = std::get_if<Key>(&e); key != nullptr && !is_command_key(key->code))
             require(same_bits(before, f.state), "an ignored key changed the state");
@@ -223,10 +223,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(platform.pumps_run == static_cast<int>(platform.pumps.size()), "the run stopped early");
             break;
         case RunEnd::ended:
-            require(expected == Outcome::ends, "the program ended without ESC or a double click");
+            require(expected == Expected::ends, "the program ended without ESC or a double click");
             break;
         case RunEnd::failed:
-            if (expected != Outcome::fails || end.reason != "spin count out of range") {
+            if (expected != Expected::fails || end.reason != "spin count out of range") {
                 std::fprintf(stderr, "event_fuzzer: failure \"%s\"\n", end.reason.c_str());
                 violated("a failure that the input does not justify");
             }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/state_printer.h"
 #include "window/form1.h"
 #include "window/platform.h"
 

@@ -3,15 +3,16 @@
 #include <cfloat>
 #include <cmath>
 
-#include "support/fake_platform.h"
+#include "input/keyboard.h"
+#include "input/pointer.h"
+#include "support/state_printer.h"
 
 namespace {
 
+// The rules act on a state of their own, as the form's would be.
 class Pointer : public ::testing::Test {
 protected:
-    Holders images;
-    FakePlatform platform{images};
-    Form1 form{platform, images, no_wait};
+    AnimationState state;
 };
 
 struct SpeedCase {
@@ -32,36 +33,34 @@ TEST_F(Pointer, SpeedModeSetsKFromThePositionAlone) {
         before.n = 3;
         before.l = 6;
         before.yyy = 42;
-        form.state = before;
-        form.Picture1_MouseMove(1, 0, c.x, c.y);
+        state = before;
+        EXPECT_EQ(mouse_move(state, c.x, c.y), Outcome{});
         AnimationState expected = before;
         expected.k = static_cast<float>(static_cast<double>(c.x) * 20.0 * static_cast<double>(c.y));
-        EXPECT_EQ(form.state, expected) << "x = " << c.x << ", y = " << c.y;
-        EXPECT_NEAR(form.state.k, c.k, std::fabs(c.k) * 1e-6f + 0.5f) << "x = " << c.x << ", y = " << c.y;
+        EXPECT_EQ(state, expected) << "x = " << c.x << ", y = " << c.y;
+        EXPECT_NEAR(state.k, c.k, std::fabs(c.k) * 1e-6f + 0.5f) << "x = " << c.x << ", y = " << c.y;
     }
 }
 
 TEST_F(Pointer, SpeedModeProductIsRoundedOnceNotPerStep) {
     // Rounding x * 20 to float before multiplying by y would give 41.9219971 here.
-    form.Picture1_MouseMove(0, 0, 1.37f, 1.53f);
-    EXPECT_EQ(form.state.k, 41.9220009f);
+    mouse_move(state, 1.37f, 1.53f);
+    EXPECT_EQ(state.k, 41.9220009f);
 }
 
 TEST_F(Pointer, AProductThatRoundsToTheLargestFloatIsStillASpeed) {
-    form.Picture1_MouseMove(0, 0, FLT_MAX, 0.05f);  // a hair above FLT_MAX before rounding
-    EXPECT_EQ(form.state.k, FLT_MAX);
+    EXPECT_EQ(mouse_move(state, FLT_MAX, 0.05f), Outcome{});  // a hair above FLT_MAX before rounding
+    EXPECT_EQ(state.k, FLT_MAX);
 }
 
 TEST_F(Pointer, AnInvalidSpinCountEndsTheProgramWithAReport) {
     for (const auto& [x, y] : {std::pair{FLT_MAX, 2.0f}, std::pair{std::nanf(""), 1.0f},
                                 std::pair{INFINITY, 0.0f}}) {
-        try {
-            form.Picture1_MouseMove(0, 0, x, y);
-            FAIL() << "accepted x = " << x << ", y = " << y;
-        } catch (const RunEnd& end) {
-            EXPECT_EQ(end.kind, RunEnd::failed);
-            EXPECT_FALSE(end.reason.empty());
-        }
+        const AnimationState before = state;
+        const Outcome outcome = mouse_move(state, x, y);
+        EXPECT_EQ(outcome.kind, Outcome::fail) << "accepted x = " << x << ", y = " << y;
+        EXPECT_NE(outcome.reason, nullptr);
+        EXPECT_EQ(state, before) << "nothing is written on a failure";
     }
 }
 
@@ -84,40 +83,40 @@ TEST_F(Pointer, ScrubModeStepsForwardUnlessThePointerMovedUp) {
         before.n = 1;
         before.k = 777;
         before.yyy = c.yyy_before;
-        form.state = before;
-        form.Picture1_MouseMove(0, 0, 123.0f, c.y);
+        state = before;
+        EXPECT_EQ(mouse_move(state, 123.0f, c.y), Outcome{});
         AnimationState expected = before;
         expected.k = 10000;
         expected.n = c.n_after;
         expected.yyy = c.y;
-        EXPECT_EQ(form.state, expected) << "from y " << c.yyy_before << " to " << c.y;
+        EXPECT_EQ(state, expected) << "from y " << c.yyy_before << " to " << c.y;
     }
 }
 
 TEST_F(Pointer, ClickSavesTheRotationAndTheSecondClickRestoresIt) {
-    form.state.n = 1;
-    form.state.m = 1;
-    form.state.mm = 0;
-    form.state.k = 5000;
-    form.Picture1_Click();
-    EXPECT_EQ(form.state.nm, 1);
-    EXPECT_EQ(form.state.n1, 1);
-    EXPECT_EQ(form.state.m1, 1);
-    EXPECT_EQ(form.state.mm1, 0);
+    state.n = 1;
+    state.m = 1;
+    state.mm = 0;
+    state.k = 5000;
+    click(state);
+    EXPECT_EQ(state.nm, 1);
+    EXPECT_EQ(state.n1, 1);
+    EXPECT_EQ(state.m1, 1);
+    EXPECT_EQ(state.mm1, 0);
 
     // Scrubbing and a key change the live words...
-    form.Picture1_MouseMove(0, 0, 10, 20);
-    form.Picture1_KeyPress('+');
-    form.state.m = 0;
-    form.state.mm = 1;
+    mouse_move(state, 10, 20);
+    key_press(state, '+');
+    state.m = 0;
+    state.mm = 1;
     // ...and leaving scrub mode brings back what was saved; k stays at the scrub value.
-    form.Picture1_Click();
-    EXPECT_EQ(form.state.nm, 0);
-    EXPECT_EQ(form.state.n, 1);
-    EXPECT_EQ(form.state.m, 1);
-    EXPECT_EQ(form.state.mm, 0);
-    EXPECT_EQ(form.state.k, 10000);
-    EXPECT_EQ(form.state.yyy, 20);
+    click(state);
+    EXPECT_EQ(state.nm, 0);
+    EXPECT_EQ(state.n, 1);
+    EXPECT_EQ(state.m, 1);
+    EXPECT_EQ(state.mm, 0);
+    EXPECT_EQ(state.k, 10000);
+    EXPECT_EQ(state.yyy, 20);
 }
 
 TEST_F(Pointer, TwoClicksInOneWaitLeaveEverythingAsBefore) {
@@ -127,24 +126,17 @@ TEST_F(Pointer, TwoClicksInOneWaitLeaveEverythingAsBefore) {
     before.m = 1;
     before.k = 4321;
     before.l = 9;
-    form.state = before;
-    form.Picture1_Click();
-    form.Picture1_Click();
-    EXPECT_EQ(form.state.n, before.n);
-    EXPECT_EQ(form.state.m, before.m);
-    EXPECT_EQ(form.state.mm, before.mm);
-    EXPECT_EQ(form.state.nm, 0);
-    EXPECT_EQ(form.state.k, before.k);
-    EXPECT_EQ(form.state.l, before.l);
+    state = before;
+    click(state);
+    click(state);
+    EXPECT_EQ(state.n, before.n);
+    EXPECT_EQ(state.m, before.m);
+    EXPECT_EQ(state.mm, before.mm);
+    EXPECT_EQ(state.nm, 0);
+    EXPECT_EQ(state.k, before.k);
+    EXPECT_EQ(state.l, before.l);
 }
 
-TEST_F(Pointer, DoubleClickEndsTheProgram) {
-    try {
-        form.Picture1_DblClick();
-        FAIL() << "double click returned";
-    } catch (const RunEnd& end) {
-        EXPECT_EQ(end.kind, RunEnd::ended);
-    }
-}
+TEST_F(Pointer, DoubleClickEndsTheProgram) { EXPECT_EQ(double_click(), Outcome{Outcome::end_program}); }
 
 }  // namespace

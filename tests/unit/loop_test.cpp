@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "animation/commands.h"
+#include "animation/loop.h"
+#include "support/state_printer.h"
 
 namespace {
 

@@ -1,0 +1,96 @@
+#include "window/event_routing.h"
+
+#include "input/keyboard.h"
+#include "window/display_area.h"
+
+namespace {
+
+// Button state and shift state as the handlers take them: 1 left, 2 right, 4 middle;
+// 1 shift, 2 ctrl, 4 alt.
+std::int16_t buttons(std::uint32_t sdl_state) {
+    return static_cast<std::int16_t>(((sdl_state & SDL_BUTTON_LMASK) ? 1 : 0) |
+                                     ((sdl_state & SDL_BUTTON_RMASK) ? 2 : 0) |
+                                     ((sdl_state & SDL_BUTTON_MMASK) ? 4 : 0));
+}
+
+std::int16_t shift_state(SDL_Keymod mod) {
+    return static_cast<std::int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) |
+                                     ((mod & KMOD_ALT) ? 4 : 0));
+}
+
+constexpr char32_t replacement = 0xFFFD;
+
+}  // namespace
+
+char32_t next_code_point(const unsigned char*& p) {
+    const unsigned char* start = p;
+    const unsigned char lead = *p++;
+    if (lead < 0x80) return lead;
+    // Lead bytes C0, C1 and F5 ... FF never start a shortest-form sequence.
+    const int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                    : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+    if (extra == 0) return replacement;
+    char32_t cp = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((*p & 0xC0) != 0x80) {  // also stops at the text's terminating zero
+            p = start + 1;
+            return replacement;
+        }
+        cp = (cp << 6) | (*p++ & 0x3F);
+    }
+    constexpr char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < shortest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        p = start + 1;
+        return replacement;
+    }
+    return cp;
+}
+
+void EventRouter::route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink) {
+    switch (e.type) {
+        case SDL_QUIT: sink.close_request(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SHOWN: sink.shown(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:  // a window manager may enlarge it anyway
+                case SDL_WINDOWEVENT_EXPOSED: sink.repaint(); break;
+                case SDL_WINDOWEVENT_CLOSE: sink.close_request(); break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            // ESC types no text, so it is the one key taken from the key itself.
+            if (e.key.keysym.sym == SDLK_ESCAPE) sink.key_press(esc_code);
+            break;
+        case SDL_TEXTINPUT: {
+            // Each typed character arrives once here, main keyboard and keypad alike.
+            const auto* p = reinterpret_cast<const unsigned char*>(e.text.text);
+            while (*p != 0) {
+                const char32_t cp = next_code_point(p);
+                // The handler takes 16-bit codes; characters beyond them are not for it.
+                if (cp <= 0xFFFF) sink.key_press(static_cast<std::int16_t>(cp));
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            // While a button is held, motion is reported beyond the inner area and the window.
+            if (e.motion.state != 0 || display_area::over_inner_area(e.motion.x, e.motion.y)) {
+                const display_area::UserPoint u = display_area::to_user_units(e.motion.x, e.motion.y);
+                sink.mouse_move(buttons(e.motion.state), shift_state(shift), u.x, u.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            press_on_area_ = display_area::on_display_area(e.button.x, e.button.y);
+            // The second press of a double click: its first press and release were a click.
+            if (e.button.clicks >= 2 && press_on_area_) sink.double_click();
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.clicks == 1 && press_on_area_ && display_area::on_display_area(e.button.x, e.button.y))
+                sink.click();
+            press_on_area_ = false;
+            break;
+        default: break;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <cstdint>
+
+// Where routed events go: the form's handlers, and the window's own business (its first
+// showing, repainting, the close request).
+class EventSink {
+public:
+    virtual void key_press(std::int16_t code) = 0;
+    virtual void mouse_move(std::int16_t button, std::int16_t shift, float x, float y) = 0;
+    virtual void click() = 0;
+    virtual void double_click() = 0;
+    virtual void shown() = 0;
+    virtual void repaint() = 0;
+    virtual void close_request() = 0;
+
+protected:
+    ~EventSink() = default;
+};
+
+// Turns SDL's events into the calls the program reacts to, and ignores the rest. It keeps
+// only what a click needs across events: whether the left button went down on the area.
+class EventRouter {
+public:
+    // `shift` is the keyboard's modifier state when the event is read, for pointer motion.
+    void route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink);
+
+private:
+    bool press_on_area_ = false;
+};
+
+// The next code point of UTF-8 text, advancing `p` past it; anything that is not a valid,
+// shortest-form encoding of a code point (overlong forms and surrogates included) is
+// consumed one byte at a time as U+FFFD.
+char32_t next_code_point(const unsigned char*& p);

@@ -1,0 +1,158 @@
+// SDL's events as the window system delivers them, turned into the program's handler calls:
+// built by hand, so no display is needed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "window/display_area.h"
+#include "window/event_routing.h"
+
+namespace {
+
+// Writes down every call it receives, one word each: "key 43", "move 1 0 12.5 3", "click".
+class Recorder final : public EventSink {
+public:
+    std::vector<std::string> calls;
+
+    void key_press(std::int16_t code) override { calls.push_back("key " + std::to_string(code)); }
+    void mouse_move(std::int16_t button, std::int16_t shift, float x, float y) override {
+        std::ostringstream s;
+        s << "move " << button << ' ' << shift << ' ' << x << ' ' << y;
+        calls.push_back(s.str());
+    }
+    void click() override { calls.emplace_back("click"); }
+    void double_click() override { calls.emplace_back("double click"); }
+    void shown() override { calls.emplace_back("shown"); }
+    void repaint() override { calls.emplace_back("repaint"); }
+    void close_request() override { calls.emplace_back("close"); }
+};
+
+SDL_Event text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    return e;
+}
+
+SDL_Event key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event motion(int x, int y, std::uint32_t buttons = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = buttons;
+    return e;
+}
+
+SDL_Event button(std::uint32_t type, std::uint8_t which, int x, int y, std::uint8_t clicks) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.clicks = clicks;
+    return e;
+}
+SDL_Event down(int x, int y, std::uint8_t clicks = 1, std::uint8_t which = SDL_BUTTON_LEFT) {
+    return button(SDL_MOUSEBUTTONDOWN, which, x, y, clicks);
+}
+SDL_Event up(int x, int y, std::uint8_t clicks = 1, std::uint8_t which = SDL_BUTTON_LEFT) {
+    return button(SDL_MOUSEBUTTONUP, which, x, y, clicks);
+}
+
+SDL_Event window_event(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+}
+
+SDL_Event of_type(std::uint32_t type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+// How the recorder writes the user units of pixel (column, row).
+std::string user_units(int column, int row) {
+    const display_area::UserPoint u = display_area::to_user_units(column, row);
+    std::ostringstream s;
+    s << u.x << ' ' << u.y;
+    return s.str();
+}
+
+struct RouteCase {
+    const char* name;
+    std::vector<SDL_Event> events;
+    std::vector<std::string> calls;
+    SDL_Keymod shift = KMOD_NONE;
+};
+
+// Pixels (c, r) of the client area: the inner area is columns 2 ... 509, rows 2 ... 765.
+const RouteCase cases[] = {
+    {"each typed character once", {text("+"), text("-*/ ")}, {"key 43", "key 45", "key 42", "key 47", "key 32"}},
+    {"keypad keys give no text of their own", {key(SDLK_KP_PLUS), key(SDLK_KP_MINUS), key(SDLK_PLUS)}, {}},
+    {"ESC from the key, as 27", {key(SDLK_ESCAPE)}, {"key 27"}},
+    {"other keys without text", {key(SDLK_RETURN), key(SDLK_LEFT), key(SDLK_F1)}, {}},
+    {"characters beyond ASCII", {text("\xC3\xA9\xE2\x82\xAC")}, {"key 233", "key 8364"}},
+    {"characters beyond 16 bits are dropped", {text("\xF0\x9F\x98\x80" "a")}, {"key 97"}},
+    {"malformed text gives U+FFFD per byte", {text("\xC0\xAF\xED\xA0\x80")},
+     {"key -3", "key -3", "key -3", "key -3", "key -3"}},
+    {"a click: left press and release on the area", {down(100, 100), up(101, 99)}, {"click"}},
+    {"a click on the border", {down(0, 0), up(1, 1)}, {"click"}},
+    {"a double click: click, then the second press", {down(50, 50), up(50, 50), down(50, 50, 2), up(50, 50, 2)},
+     {"click", "double click"}},
+    {"right and middle buttons are ignored",
+     {down(50, 50, 1, SDL_BUTTON_RIGHT), up(50, 50, 1, SDL_BUTTON_RIGHT), down(50, 50, 2, SDL_BUTTON_RIGHT),
+      down(50, 50, 1, SDL_BUTTON_MIDDLE), up(50, 50, 1, SDL_BUTTON_MIDDLE)},
+     {}},
+    {"a release off the area is no click", {down(100, 100), up(600, 100)}, {}},
+    {"a press that started off the area is no click", {down(600, 100), up(100, 100)}, {}},
+    {"a release without its press is no click", {up(100, 100)}, {}},
+    {"a release counted as a double click is no click", {down(100, 100, 2), up(100, 100, 2)}, {"double click"}},
+    {"motion over the inner area", {motion(2, 2), motion(509, 383)},
+     {"move 0 0 " + user_units(2, 2), "move 0 0 " + user_units(509, 383)}},
+    {"motion over the border is not reported", {motion(1, 100), motion(100, 1), motion(510, 100)}, {}},
+    {"with a button held, motion anywhere, beyond 512 and 384 too",
+     {motion(-40, 900, SDL_BUTTON_LMASK), motion(1200, -3, SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)},
+     {"move 1 0 " + user_units(-40, 900), "move 6 0 " + user_units(1200, -3)}},
+    {"the shift state goes with motion", {motion(10, 10)}, {"move 0 3 " + user_units(10, 10)},
+     static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL)},
+    {"the close request and SDL_QUIT", {window_event(SDL_WINDOWEVENT_CLOSE), of_type(SDL_QUIT)}, {"close", "close"}},
+    {"the window's own events",
+     {window_event(SDL_WINDOWEVENT_SHOWN), window_event(SDL_WINDOWEVENT_EXPOSED),
+      window_event(SDL_WINDOWEVENT_SIZE_CHANGED), window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
+      window_event(SDL_WINDOWEVENT_MOVED)},
+     {"shown", "repaint", "repaint"}},
+    {"everything else is ignored", {of_type(SDL_KEYUP), of_type(SDL_MOUSEWHEEL), of_type(SDL_TEXTEDITING)}, {}},
+};
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
+class Routing : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(Routing, TurnsSdlEventsIntoHandlerCalls) {
+    const RouteCase& c = GetParam();
+    EventRouter router;
+    Recorder recorder;
+    for (const SDL_Event& e : c.events) router.route(e, c.shift, recorder);
+    EXPECT_EQ(recorder.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, Routing, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+}  // namespace
