@@ -114,9 +114,9 @@ Result Viewer::run(const Setting& setting) {
     impl_->measuring.begin(setting);
     try {
         if (!impl_->shown) {
-            // The program's own way in: show the window, whose first showing activates the form.
+            // The program's own way in: show the window, then activate the form.
             impl_->shown = true;
-            impl_->sdl.run(impl_->form);
+            impl_->sdl.show(impl_->form);
         }
         impl_->form.Form_Activate();
     } catch (const PassesDone&) {

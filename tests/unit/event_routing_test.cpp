@@ -115,6 +115,7 @@ const RouteCase cases[] = {
      {down(50, 50, 1, SDL_BUTTON_RIGHT), up(50, 50, 1, SDL_BUTTON_RIGHT), down(50, 50, 2, SDL_BUTTON_RIGHT),
       down(50, 50, 1, SDL_BUTTON_MIDDLE), up(50, 50, 1, SDL_BUTTON_MIDDLE)},
      {}},
+    {"a right release while the left is held is no click", {down(100, 100), up(100, 100, 1, SDL_BUTTON_RIGHT)}, {}},
     {"a release off the area is no click", {down(100, 100), up(600, 100)}, {}},
     {"a press that started off the area is no click", {down(600, 100), up(100, 100)}, {}},
     {"a release without its press is no click", {up(100, 100)}, {}},
