@@ -13,49 +13,62 @@ constexpr std::uint32_t dark_shadow = 0x404040;  // inner top and left
 constexpr std::uint32_t highlight = 0xFFFFFF;    // outer bottom and right
 constexpr std::uint32_t light = face;            // inner bottom and right
 
-void fill(PixelView t, Rect r, std::uint32_t colour) {
-    const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, t.width);
-    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, t.height);
+// Fills `r`, given in standard-size pixels, at `scale`; clipped to the target.
+void fill(PixelView t, Rect r, int scale, std::uint32_t colour) {
+    const int x0 = std::max(r.x * scale, 0), x1 = std::min((r.x + r.w) * scale, t.width);
+    const int y0 = std::max(r.y * scale, 0), y1 = std::min((r.y + r.h) * scale, t.height);
     for (int y = y0; y < y1; ++y) std::fill(t.pixels + y * t.pitch + x0, t.pixels + y * t.pitch + x1, colour);
 }
 }  // namespace
 
-UserPoint to_user_units(int column, int row) {
+UserPoint to_user_units(int column, int row, int scale) {
     // Computed in double and rounded once, so every pixel maps to the nearest float.
-    return {static_cast<float>((column - border) * 512.0 / inner_width),
-            static_cast<float>((row - border) * 384.0 / inner_height)};
+    return {static_cast<float>((column / static_cast<double>(scale) - border) * user_width / inner_width),
+            static_cast<float>((row / static_cast<double>(scale) - border) * user_height / inner_height)};
 }
 
-bool on_display_area(int column, int row) {
-    return column >= 0 && column < outer_width && row >= 0 && row < outer_height;
+bool on_display_area(int column, int row, int scale) {
+    return column >= 0 && column < outer_width * scale && row >= 0 && row < outer_height * scale;
 }
 
-bool over_inner_area(int column, int row) {
-    return column >= border && column < border + inner_width && row >= border &&
-           row < border + inner_height;
+bool over_inner_area(int column, int row, int scale) {
+    return column >= border * scale && column < (border + inner_width) * scale && row >= border * scale &&
+           row < (border + inner_height) * scale;
 }
 
-void draw_chrome(PixelView t) {
-    fill(t, {0, 0, t.width, t.height}, face);
+void draw_chrome(PixelView t, int s) {
+    fill(t, {0, 0, t.width, t.height}, 1, face);
     // Bottom and right first, so that the dark top and left edges own the corners.
-    fill(t, {0, outer_height - 1, outer_width, 1}, highlight);
-    fill(t, {outer_width - 1, 0, 1, outer_height}, highlight);
-    fill(t, {1, outer_height - 2, outer_width - 2, 1}, light);
-    fill(t, {outer_width - 2, 1, 1, outer_height - 2}, light);
-    fill(t, {0, 0, outer_width - 1, 1}, shadow);
-    fill(t, {0, 0, 1, outer_height - 1}, shadow);
-    fill(t, {1, 1, outer_width - 3, 1}, dark_shadow);
-    fill(t, {1, 1, 1, outer_height - 3}, dark_shadow);
+    fill(t, {0, outer_height - 1, outer_width, 1}, s, highlight);
+    fill(t, {outer_width - 1, 0, 1, outer_height}, s, highlight);
+    fill(t, {1, outer_height - 2, outer_width - 2, 1}, s, light);
+    fill(t, {outer_width - 2, 1, 1, outer_height - 2}, s, light);
+    fill(t, {0, 0, outer_width - 1, 1}, s, shadow);
+    fill(t, {0, 0, 1, outer_height - 1}, s, shadow);
+    fill(t, {1, 1, outer_width - 3, 1}, s, dark_shadow);
+    fill(t, {1, 1, 1, outer_height - 3}, s, dark_shadow);
 }
 
-Rect draw_picture(PixelView t, const Picture& picture) {
-    const int w = std::min({Picture::width, inner_width, t.width - border});
-    const int h = std::min({Picture::height, inner_height, t.height - border});
-    if (w <= 0 || h <= 0) return {border, border, 0, 0};
-    for (int y = 0; y < h; ++y)
-        std::memcpy(t.pixels + (y + border) * t.pitch + border, picture.pixels.data() + y * Picture::width,
-                    static_cast<std::size_t>(w) * sizeof(std::uint32_t));
-    return {border, border, w, h};
+Rect draw_picture(PixelView t, const Picture& picture, int s) {
+    const int x0 = border * s, y0 = border * s;
+    const int w = std::min({Picture::width * s, inner_width * s, t.width - x0});
+    const int h = std::min({Picture::height * s, inner_height * s, t.height - y0});
+    if (w <= 0 || h <= 0) return {x0, y0, 0, 0};
+    const auto row_bytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
+    for (int y = 0; y < h; y += s) {
+        const std::uint32_t* from = picture.pixels.data() + (y / s) * Picture::width;
+        std::uint32_t* to = t.pixels + (y + y0) * t.pitch + x0;
+        if (s == 1) {
+            std::memcpy(to, from, row_bytes);
+            continue;
+        }
+        // Widen the picture's row once, then repeat it for the rest of its block of rows.
+        int x = 0;
+        for (const std::uint32_t* p = from; x < w; ++p)
+            for (int i = 0; i < s && x < w; ++i) to[x++] = *p;
+        for (int r = 1; r < s && y + r < h; ++r) std::memcpy(to + r * t.pitch, to, row_bytes);
+    }
+    return {x0, y0, w, h};
 }
 
 }  // namespace display_area

@@ -74,20 +74,20 @@ void EventRouter::route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink) {
         }
         case SDL_MOUSEMOTION:
             // While a button is held, motion is reported beyond the inner area and the window.
-            if (e.motion.state != 0 || display_area::over_inner_area(e.motion.x, e.motion.y)) {
-                const display_area::UserPoint u = display_area::to_user_units(e.motion.x, e.motion.y);
+            if (e.motion.state != 0 || display_area::over_inner_area(e.motion.x, e.motion.y, scale_)) {
+                const display_area::UserPoint u = display_area::to_user_units(e.motion.x, e.motion.y, scale_);
                 sink.mouse_move(buttons(e.motion.state), shift_state(shift), u.x, u.y);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
-            press_on_area_ = display_area::on_display_area(e.button.x, e.button.y);
+            press_on_area_ = display_area::on_display_area(e.button.x, e.button.y, scale_);
             // The second press of a double click: its first press and release were a click.
             if (e.button.clicks >= 2 && press_on_area_) sink.double_click();
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.button.clicks == 1 && press_on_area_ && display_area::on_display_area(e.button.x, e.button.y))
+            if (e.button.clicks == 1 && press_on_area_ && display_area::on_display_area(e.button.x, e.button.y, scale_))
                 sink.click();
             press_on_area_ = false;
             break;

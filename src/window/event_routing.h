@@ -24,10 +24,14 @@ protected:
 // only what a click needs across events: whether the left button went down on the area.
 class EventRouter {
 public:
+    // Pointer positions arrive in device pixels of a window drawn at display scale `scale`.
+    explicit EventRouter(int scale = 1) : scale_(scale) {}
+
     // `shift` is the keyboard's modifier state when the event is read, for pointer motion.
     void route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink);
 
 private:
+    int scale_;
     bool press_on_area_ = false;
 };
 

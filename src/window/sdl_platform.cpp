@@ -1,11 +1,15 @@
 #include "window/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "window/display_scale.h"
 #include "window/form1.h"
 
 namespace {
@@ -17,6 +21,24 @@ bool is_invisible_driver(std::string_view name) { return name == "offscreen" || 
 // The layout the pictures are decoded to and the display area is drawn in: 0x00RRGGBB words.
 bool is_xrgb8888(const SDL_PixelFormat& f) {
     return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000 && f.Gmask == 0xFF00 && f.Bmask == 0xFF;
+}
+
+// The desktop's Xft.dpi setting, as desktops on X11 set it for their scaling: read from the
+// resource database the X server held when the program connected. Empty when there is none.
+std::string desktop_xft_dpi(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    const char* resources = XResourceManagerString(info.info.x11.display);
+    if (resources == nullptr) return {};
+    XrmInitialize();
+    const XrmDatabase database = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value{};
+    std::string dpi;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) dpi = value.addr;
+    XrmDestroyDatabase(database);
+    return dpi;
 }
 
 }  // namespace
@@ -67,6 +89,11 @@ std::string SdlPlatform::open() {
     window_ = SDL_CreateWindow(Form1::caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                display_area::client_width, display_area::client_height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return SDL_GetError();
+    // The desktop's scaling is known only once there is a window to ask; it is still hidden.
+    scale_ = display_scale::for_dpi(desktop_xft_dpi(window_));
+    if (scale_ != 1)
+        SDL_SetWindowSize(window_, display_area::client_width * scale_, display_area::client_height * scale_);
+    router_ = EventRouter(scale_);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return SDL_GetError();
     if (!is_xrgb8888(*surface->format))
@@ -97,14 +124,14 @@ display_area::PixelView SdlPlatform::pixels() {
 
 void SdlPlatform::redraw_window() {
     const display_area::PixelView view = pixels();
-    display_area::draw_chrome(view);
-    if (shown_ != nullptr) display_area::draw_picture(view, *shown_);
+    display_area::draw_chrome(view, scale_);
+    if (shown_ != nullptr) display_area::draw_picture(view, *shown_, scale_);
     if (SDL_UpdateWindowSurface(window_) != 0) fail(SDL_GetError());
 }
 
 void SdlPlatform::show_picture(const Picture& picture) {
     shown_ = &picture;
-    const display_area::Rect r = display_area::draw_picture(pixels(), picture);
+    const display_area::Rect r = display_area::draw_picture(pixels(), picture, scale_);
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
     if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail(SDL_GetError());
 }

@@ -30,6 +30,7 @@ public:
     [[noreturn]] void fail(std::string_view what) override;
 
     SDL_Window* window() const { return window_; }
+    int scale() const { return scale_; }
 
 private:
     class FormSink;
@@ -38,6 +39,7 @@ private:
     display_area::PixelView pixels();
 
     SDL_Window* window_ = nullptr;
+    int scale_ = 1;  // display scale, from the desktop's dpi setting
     const Picture* shown_ = nullptr;  // repainted on exposure
     bool on_screen_ = false;
     EventRouter router_;

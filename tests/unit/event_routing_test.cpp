@@ -84,7 +84,7 @@ SDL_Event of_type(std::uint32_t type) {
 
 // How the recorder writes the user units of pixel (column, row).
 std::string user_units(int column, int row) {
-    const display_area::UserPoint u = display_area::to_user_units(column, row);
+    const display_area::UserPoint u = display_area::to_user_units(column, row, 1);
     std::ostringstream s;
     s << u.x << ' ' << u.y;
     return s.str();
@@ -138,6 +138,19 @@ const RouteCase cases[] = {
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
+// At display scale 2 the window is twice as large: the area and the user units follow.
+TEST(Routing, AtScale2PositionsAreDevicePixelsOfTheLargerWindow) {
+    EventRouter router(2);
+    Recorder recorder;
+    for (const SDL_Event& e : {motion(3, 100), motion(4, 4), motion(1019, 767), motion(1020, 100), down(1023, 700),
+                               up(1023, 700), down(1024, 10), up(1024, 10)})
+        router.route(e, KMOD_NONE, recorder);
+    const display_area::UserPoint corner = display_area::to_user_units(1019, 767, 2);
+    std::ostringstream last_inner;
+    last_inner << "move 0 0 " << corner.x << ' ' << corner.y;
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"move 0 0 0 0", last_inner.str(), "click"}));
+}
 
 class Routing : public ::testing::TestWithParam<RouteCase> {};
 

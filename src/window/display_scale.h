@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+// The pixel sizes of the window are those of a standard 96-dpi screen. On a denser screen
+// everything is drawn `scale` times as large, a whole number so that each picture pixel
+// becomes an exact block and the picture stays sharp.
+namespace display_scale {
+
+constexpr double standard_dpi = 96;
+constexpr int largest = 4;
+
+// The scale for the desktop's Xft.dpi setting: the nearest whole number to dpi / 96
+// (halves round up), from 1 to 4; 1 when there is no setting or it is not a positive number.
+int for_dpi(std::string_view xft_dpi);
+
+}  // namespace display_scale
