@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "window/form1.h"
+#include "window/window_identity.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ std::string SdlPlatform::open() {
     window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                display_area::client_width, display_area::client_height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return SDL_GetError();
+    if (std::string error = set_window_identity(window_); !error.empty()) return error;
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return SDL_GetError();
     if (surface->format->BytesPerPixel != 4) return "the window's pixel format is not 32 bits";
