@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "render_frames/files.h"
 #include "render_frames/kinematics.h"
 #include "render_frames/scene.h"
 
@@ -48,11 +48,11 @@ Surface image(const valvetrain::ValveTrain& train, int side, const fs::path& wha
 }
 
 // cairo keeps premultiplied native-endian ARGB; SDL's RGBA32 wants straight R, G, B, A bytes.
-std::vector<char> straight_rgba(cairo_surface_t* surface) {
+std::vector<std::uint8_t> straight_rgba(cairo_surface_t* surface) {
     const int side = cairo_image_surface_get_width(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<char> out;
+    std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(side) * side * 4);
     for (int y = 0; y < side; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -60,19 +60,12 @@ std::vector<char> straight_rgba(cairo_surface_t* surface) {
             const std::uint32_t a = row[x] >> 24;
             for (const int shift : {16, 8, 0}) {
                 const std::uint32_t c = (row[x] >> shift) & 0xFF;
-                out.push_back(static_cast<char>(a == 0 ? 0 : (c * 255 + a / 2) / a));
+                out.push_back(static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a));
             }
-            out.push_back(static_cast<char>(a));
+            out.push_back(static_cast<std::uint8_t>(a));
         }
     }
     return out;
-}
-
-void write_file(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace
@@ -92,7 +85,7 @@ int main(int argc, char** argv) {
             check(cairo_surface_write_to_png(icon.get(), png.c_str()), png);
         }
         const fs::path rgba = dir / ("torvane-" + std::to_string(window_icon_size) + ".rgba");
-        write_file(rgba, straight_rgba(image(train, window_icon_size, rgba).get()));
+        render::write_file(rgba, straight_rgba(image(train, window_icon_size, rgba).get()));
 
         const int svg_side = *std::ranges::max_element(icon_sizes);
         const fs::path svg = dir / "torvane.svg";
