@@ -626,14 +626,15 @@ void draw_icon(cairo_t* cr, const ValveTrain& train, double side) {
     const double scale = (side - 2.0 * rim - 1.0) / std::max(w, h);
     cairo_save(cr);
     cairo_push_group(cr);
+    // The masks below are taken in the square's own units: cairo's SVG output misplaces
+    // masks taken under a scaled matrix.
+    cairo_save(cr);
     cairo_translate(cr, 0.5 * side, 0.5 * side);
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -(x + 0.5 * w), -(y + 0.5 * h));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     draw_moving_parts(cr, parts, train, pose);
-    // Back to the square's own units before masking: cairo's SVG output misplaces masks
-    // that are taken under a scaled matrix.
-    cairo_identity_matrix(cr);
+    cairo_restore(cr);
     cairo_pattern_t* drawn = cairo_pop_group(cr);
 
     constexpr int rim_steps = 12;
