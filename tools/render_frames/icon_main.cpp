@@ -32,17 +32,19 @@ void check(cairo_status_t status, const fs::path& what) {
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
-void draw(cairo_surface_t* surface, const valvetrain::ValveTrain& train, int side, const fs::path& what) {
-    cairo_t* cr = cairo_create(surface);
-    render::draw_icon(cr, train, side);
+void paint(cairo_surface_t* target, cairo_surface_t* icon, const fs::path& what) {
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_surface(cr, icon, 0.0, 0.0);
+    cairo_paint(cr);
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     check(status, what);
 }
 
 Surface image(const valvetrain::ValveTrain& train, int side, const fs::path& what) {
+    const Surface icon(render::record_icon(train, side), cairo_surface_destroy);
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side), cairo_surface_destroy);
-    draw(surface.get(), train, side, what);
+    paint(surface.get(), icon.get(), what);
     cairo_surface_flush(surface.get());
     return surface;
 }
@@ -89,8 +91,10 @@ int main(int argc, char** argv) {
 
         const int svg_side = *std::ranges::max_element(icon_sizes);
         const fs::path svg = dir / "torvane.svg";
+        // Declared first, so that it outlives the document it is painted on.
+        const Surface icon(render::record_icon(train, svg_side), cairo_surface_destroy);
         const Surface vector(cairo_svg_surface_create(svg.c_str(), svg_side, svg_side), cairo_surface_destroy);
-        draw(vector.get(), train, svg_side, svg);
+        paint(vector.get(), icon.get(), svg);
         cairo_surface_finish(vector.get());
         check(cairo_surface_status(vector.get()), svg);
     } catch (const std::exception& e) {

@@ -599,7 +599,7 @@ RgbImage render_frame(const ValveTrain& train, const valvetrain::FramePhase& pha
     return image;
 }
 
-void draw_icon(cairo_t* cr, const ValveTrain& train, double side) {
+cairo_surface_t* record_icon(const ValveTrain& train, double side) {
     // The exhaust side, its valve fully open in the high setting: the cam's nose on the roller.
     const Side parts = make_side(Valve::exhaust);
     double full_lift_deg = 0.0;
@@ -624,32 +624,31 @@ void draw_icon(cairo_t* cr, const ValveTrain& train, double side) {
     // apart from light and dark panels alike; the parts fill the square inside it.
     const double rim = std::max(1.0, side / 64.0);
     const double scale = (side - 2.0 * rim - 1.0) / std::max(w, h);
-    cairo_save(cr);
-    cairo_push_group(cr);
-    // The masks below are taken in the square's own units: cairo's SVG output misplaces
-    // masks taken under a scaled matrix.
-    cairo_save(cr);
-    cairo_translate(cr, 0.5 * side, 0.5 * side);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -(x + 0.5 * w), -(y + 0.5 * h));
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    draw_moving_parts(cr, parts, train, pose);
-    cairo_restore(cr);
-    cairo_pattern_t* drawn = cairo_pop_group(cr);
+    // The parts are recorded in the square's own units, then laid down as the rim's masks
+    // and as themselves: cairo's SVG output misplaces masks taken under a scaled matrix.
+    const cairo_rectangle_t square{0.0, 0.0, side, side};
+    cairo_surface_t* parts_drawn = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &square);
+    cairo_t* pen = cairo_create(parts_drawn);
+    cairo_translate(pen, 0.5 * side, 0.5 * side);
+    cairo_scale(pen, scale, scale);
+    cairo_translate(pen, -(x + 0.5 * w), -(y + 0.5 * h));
+    cairo_set_line_join(pen, CAIRO_LINE_JOIN_ROUND);
+    draw_moving_parts(pen, parts, train, pose);
+    cairo_destroy(pen);
 
+    cairo_surface_t* icon = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &square);
+    cairo_t* cr = cairo_create(icon);
     constexpr int rim_steps = 12;
     cairo_set_source_rgba(cr, 0.04, 0.04, 0.05, 0.9);
     for (int i = 0; i < rim_steps; ++i) {
         const double a = 2.0 * pi * i / rim_steps;
-        cairo_save(cr);
-        cairo_translate(cr, rim * std::cos(a), rim * std::sin(a));
-        cairo_mask(cr, drawn);
-        cairo_restore(cr);
+        cairo_mask_surface(cr, parts_drawn, rim * std::cos(a), rim * std::sin(a));
     }
-    cairo_set_source(cr, drawn);
+    cairo_set_source_surface(cr, parts_drawn, 0.0, 0.0);
     cairo_paint(cr);
-    cairo_pattern_destroy(drawn);
-    cairo_restore(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(parts_drawn);  // the icon's recording holds it
+    return icon;
 }
 
 }  // namespace render
