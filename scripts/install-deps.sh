@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing torvane need, where it is missing (Debian 12).
+# Installs the Debian 12 packages that are missing from the named sets:
+#   program  building the program itself (scripts/run.sh)
+#   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
+#            renderer, the tests, the end-to-end suite's X server and window managers, the
+#            fuzz build, and the tools that check the installed tree and the package
+# With no set named, both.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev libcairo2-dev
-  libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps libx11-dev libxtst-dev libxdamage-dev libpng-dev openbox matchbox-window-manager
+program=(cmake g++ make pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
+test=(
+  libcairo2-dev libjpeg62-turbo-dev
+  libgtest-dev
+  xvfb xdotool x11-utils x11-apps libxtst-dev libxdamage-dev libxext-dev libpng-dev
+  openbox matchbox-window-manager
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev lintian
 )
+
+sets=("$@")
+((${#sets[@]})) || sets=(program test)
+packages=()
+for name in "${sets[@]}"; do
+  case $name in
+    program) packages+=("${program[@]}") ;;
+    test) packages+=("${program[@]}" "${test[@]}") ;;
+    *) echo "install-deps.sh: unknown set \"$name\" (program, test)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

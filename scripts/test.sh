@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds torvane and runs every test, the end-to-end ones under Xvfb included.
+# Installs what is missing, builds torvane with every test, benchmark and the renderer, and
+# runs every test: the end-to-end ones under Xvfb and the install and package checks
+# included. Nothing is skipped: configuring fails if a dependency is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -DTORVANE_TESTS=ON -DTORVANE_BENCH=ON >/dev/null
+scripts/install-deps.sh program test
+cmake -S . -B build -DTORVANE_TESTS=ON -DTORVANE_BENCH=ON -DTORVANE_RENDERER=ON -DTORVANE_REQUIRE_ALL=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/robustness.sh

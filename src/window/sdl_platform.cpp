@@ -1,14 +1,12 @@
 #include "window/sdl_platform.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "window/desktop.h"
 #include "window/display_scale.h"
 #include "window/form1.h"
 
@@ -21,24 +19,6 @@ bool is_invisible_driver(std::string_view name) { return name == "offscreen" || 
 // The layout the pictures are decoded to and the display area is drawn in: 0x00RRGGBB words.
 bool is_xrgb8888(const SDL_PixelFormat& f) {
     return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000 && f.Gmask == 0xFF00 && f.Bmask == 0xFF;
-}
-
-// The desktop's Xft.dpi setting, as desktops on X11 set it for their scaling: read from the
-// resource database the X server held when the program connected. Empty when there is none.
-std::string desktop_xft_dpi(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    const char* resources = XResourceManagerString(info.info.x11.display);
-    if (resources == nullptr) return {};
-    XrmInitialize();
-    const XrmDatabase database = XrmGetStringDatabase(resources);
-    char* type = nullptr;
-    XrmValue value{};
-    std::string dpi;
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) dpi = value.addr;
-    XrmDestroyDatabase(database);
-    return dpi;
 }
 
 }  // namespace
@@ -89,6 +69,7 @@ std::string SdlPlatform::open() {
     window_ = SDL_CreateWindow(Form1::caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                display_area::client_width, display_area::client_height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return SDL_GetError();
+    if (std::string error = set_window_identity(window_); !error.empty()) return error;
     // The desktop's scaling is known only once there is a window to ask; it is still hidden.
     scale_ = display_scale::for_dpi(desktop_xft_dpi(window_));
     if (scale_ != 1)

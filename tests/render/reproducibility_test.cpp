@@ -1,10 +1,11 @@
-// The committed pictures must be exactly what the renderer makes today.
+// The committed pictures and icons must be exactly what the renderer makes today.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,8 +62,26 @@ TEST(RenderFrames, RendersTheCommittedPicturesByteForByte) {
     EXPECT_FALSE(fs::exists(out.path() / "frames" / "Image25.jpg"));
 }
 
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(RenderIcon, RendersTheCommittedIconsByteForByte) {
+    const ScratchDir out;
+    ASSERT_EQ(run(quoted(TORVANE_RENDER_ICON) + " " + quoted(out.path() / "icons")), 0);
+    const std::set<std::string> made = names_in(out.path() / "icons");
+    ASSERT_EQ(made, names_in(TORVANE_ICONS_DIR)) << "assets/icons holds other files; re-run render_icon";
+    for (const std::string& name : made) {
+        EXPECT_TRUE(slurp(out.path() / "icons" / name) == slurp(fs::path(TORVANE_ICONS_DIR) / name))
+            << name << " differs from assets/icons; re-run render_icon";
+    }
+}
+
 TEST(RenderFrames, RefusesToRunWithoutAnOutputFolder) {
-    EXPECT_EQ(run(quoted(TORVANE_RENDER_FRAMES) + " 2>/dev/null"), 2);
+    for (const char* renderer : {TORVANE_RENDER_FRAMES, TORVANE_RENDER_ICON})
+        EXPECT_EQ(run(quoted(renderer) + " 2>/dev/null"), 2) << renderer;
 }
 
 }  // namespace

@@ -529,6 +529,19 @@ void cast_shadow(cairo_t* cr, cairo_pattern_t* parts) {
     }
 }
 
+// The moving parts of one side, the order of the pictures' drawing.
+void draw_moving_parts(cairo_t* cr, const Side& side, const ValveTrain& train, const RockerPose& pose) {
+    draw_camshaft(cr, side, train, pose);
+    draw_spring_seat(cr, side.frame);
+    draw_spring_coils(cr, side.frame, pose.valve_lift, false);
+    draw_guide(cr, side.frame);
+    draw_valve(cr, side, pose.valve_lift);
+    draw_spring_coils(cr, side.frame, pose.valve_lift, true);
+    draw_retainer(cr, side.frame, pose.valve_lift);
+    draw_rocker(cr, side, train, pose);
+    draw_control_lever(cr, side, pose);
+}
+
 }  // namespace
 
 RgbImage render_frame(const ValveTrain& train, const valvetrain::FramePhase& phase) {
@@ -557,15 +570,7 @@ RgbImage render_frame(const ValveTrain& train, const valvetrain::FramePhase& pha
         const RockerPose& pose = poses[i];
         cairo_push_group(cr);
         draw_control_housing(cr, side, pose);
-        draw_camshaft(cr, side, train, pose);
-        draw_spring_seat(cr, side.frame);
-        draw_spring_coils(cr, side.frame, pose.valve_lift, false);
-        draw_guide(cr, side.frame);
-        draw_valve(cr, side, pose.valve_lift);
-        draw_spring_coils(cr, side.frame, pose.valve_lift, true);
-        draw_retainer(cr, side.frame, pose.valve_lift);
-        draw_rocker(cr, side, train, pose);
-        draw_control_lever(cr, side, pose);
+        draw_moving_parts(cr, side, train, pose);
         cairo_pattern_t* parts = cairo_pop_group(cr);
         cast_shadow(cr, parts);
         cairo_set_source(cr, parts);
@@ -592,6 +597,58 @@ RgbImage render_frame(const ValveTrain& train, const valvetrain::FramePhase& pha
     }
     cairo_surface_destroy(surface);
     return image;
+}
+
+cairo_surface_t* record_icon(const ValveTrain& train, double side) {
+    // The exhaust side, its valve fully open in the high setting: the cam's nose on the roller.
+    const Side parts = make_side(Valve::exhaust);
+    double full_lift_deg = 0.0;
+    for (int d = 1; d < 360; ++d) {
+        if (train.valve_lift(parts.valve, d, LiftSetting::high) >
+            train.valve_lift(parts.valve, full_lift_deg, LiftSetting::high))
+            full_lift_deg = d;
+    }
+    const RockerPose pose = train.pose(parts.valve, full_lift_deg, LiftSetting::high);
+
+    // Measure where the parts leave ink, then centre them in the square.
+    cairo_surface_t* sketch = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* measure = cairo_create(sketch);
+    draw_moving_parts(measure, parts, train, pose);
+    cairo_destroy(measure);
+    double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+    cairo_recording_surface_ink_extents(sketch, &x, &y, &w, &h);
+    cairo_surface_destroy(sketch);
+    if (w <= 0.0 || h <= 0.0) throw std::runtime_error("the icon's parts left no ink");
+
+    // A dark rim round the whole outline, at least a pixel wide, keeps the small sizes
+    // apart from light and dark panels alike; the parts fill the square inside it.
+    const double rim = std::max(1.0, side / 64.0);
+    const double scale = (side - 2.0 * rim - 1.0) / std::max(w, h);
+    // The parts are recorded in the square's own units, then laid down as the rim's masks
+    // and as themselves: cairo's SVG output misplaces masks taken under a scaled matrix.
+    const cairo_rectangle_t square{0.0, 0.0, side, side};
+    cairo_surface_t* parts_drawn = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &square);
+    cairo_t* pen = cairo_create(parts_drawn);
+    cairo_translate(pen, 0.5 * side, 0.5 * side);
+    cairo_scale(pen, scale, scale);
+    cairo_translate(pen, -(x + 0.5 * w), -(y + 0.5 * h));
+    cairo_set_line_join(pen, CAIRO_LINE_JOIN_ROUND);
+    draw_moving_parts(pen, parts, train, pose);
+    cairo_destroy(pen);
+
+    cairo_surface_t* icon = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &square);
+    cairo_t* cr = cairo_create(icon);
+    constexpr int rim_steps = 12;
+    cairo_set_source_rgba(cr, 0.04, 0.04, 0.05, 0.9);
+    for (int i = 0; i < rim_steps; ++i) {
+        const double a = 2.0 * pi * i / rim_steps;
+        cairo_mask_surface(cr, parts_drawn, rim * std::cos(a), rim * std::sin(a));
+    }
+    cairo_set_source_surface(cr, parts_drawn, 0.0, 0.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(parts_drawn);  // the icon's recording holds it
+    return icon;
 }
 
 }  // namespace render
