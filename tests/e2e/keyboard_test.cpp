@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "harness/input.h"
+#include "kit/input.h"
 
 namespace e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "harness/input.h"
+#include "kit/input.h"
 
 namespace e2e {
 
@@ -38,7 +38,7 @@ void Scenario::start_program(WindowManager wm) {
     server_ = std::make_unique<XServer>(wm);
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
     move_pointer(display(), XServer::screen_width - 1, XServer::screen_height - 1);
-    program_ = std::make_unique<Program>(server_->display_name());
+    program_ = std::make_unique<Program>(TORVANE_PROGRAM, server_->display_name());
     const std::optional<Window> w = program_->wait_for_window(display(), 10s);
     if (!w)
         throw std::runtime_error(std::string("the program showed no window; ") +
@@ -118,11 +118,26 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
     return passes;
 }
 
-void Scenario::type(KeySym keysym) { type_key(display(), keysym); }
+void Scenario::type(KeySym keysym) {
+    type_key(display(), keysym);
+    server_->settle();
+}
 
-void Scenario::move_to(Point client) { move_pointer_to(display(), window_, client.x, client.y); }
+void Scenario::move_to(Point client) {
+    move_pointer_to(display(), window_, client.x, client.y);
+    server_->settle();
+}
 
-void Scenario::click() { e2e::click(display()); }
+void Scenario::click() {
+    kit::click(display());
+    server_->settle();
+}
+
+void Scenario::double_click() {
+    kit::click(display());
+    kit::click(display());
+    server_->settle();
+}
 
 int Scenario::expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what) {
     const Trace t = record([&] { type(key); }, still());

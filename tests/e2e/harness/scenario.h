@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "harness/frame_watch.h"
-#include "harness/program.h"
-#include "harness/screen.h"
 #include "harness/trace.h"
-#include "harness/wait.h"
-#include "harness/x_server.h"
+#include "kit/frame_watch.h"
+#include "kit/program.h"
+#include "kit/screen.h"
+#include "kit/wait.h"
+#include "kit/x_server.h"
 
 namespace e2e {
 
@@ -98,10 +98,12 @@ protected:
     };
     Passes passes_during(Clock::duration span);
 
-    // Input from the user.
+    // Input from the user. Each returns once the program can have it: the X server has taken
+    // it and the window manager, if it intercepts it, has passed it on.
     void type(KeySym keysym);
     void move_to(Point client);
     void click();
+    void double_click();
 
     // Types `key` at a still picture; checks that the picture changes once, by `change`, and
     // stays; returns the picture it stays at.

@@ -1,6 +1,6 @@
 #include "harness/trace.h"
 
-#include "harness/screen.h"
+#include "kit/screen.h"
 
 #include <algorithm>
 #include <sstream>

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "harness/frame_watch.h"
+#include "kit/frame_watch.h"
 
 namespace e2e {
+
+// The scenarios speak the kit's language throughout.
+using namespace kit;
 
 // Frame arithmetic: frame index = 12 x lift setting + phase.
 inline int lift_of(int frame) { return frame / 12; }
