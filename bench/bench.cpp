@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +18,7 @@
 #include "frames/decode.h"
 #include "frames/embedded_frames.h"
 #include "kit/input.h"
+#include "kit/process.h"
 #include "kit/wait.h"
 #include "kit/x_server.h"
 #include "loops.h"
@@ -35,12 +35,9 @@ void progress(const char* what) {
     std::fprintf(stderr, "torvane_bench: %s\n", what);
 }
 
-// A /proc/PID/status field in kB, as bytes.
+// A /proc/PID/status field, as bytes.
 double status_bytes(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024.0;
-    return 0;
+    return static_cast<double>(kit::status_kib(pid, field).value_or(0)) * 1024.0;
 }
 
 std::string fmt(const char* format, double value) {

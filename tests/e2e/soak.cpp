@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -38,14 +39,6 @@ constexpr auto click_spacing = 700ms;
 const KeySym keys[] = {XK_plus,   XK_minus,       XK_asterisk,    XK_slash,     XK_space, XK_plus,
                        XK_minus,  XK_space,       XK_KP_Add,      XK_KP_Subtract, XK_KP_Multiply,
                        XK_KP_Divide, XK_a,        XK_q,           XK_x,         XK_z,     XK_5};
-
-// A /proc/PID/status field in KiB; -1 when the process is gone.
-long status_kib(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
 
 // The process state letter (R, S, D, Z ...) from /proc/PID/stat; '?' when it is gone.
 char process_state(pid_t pid) {
@@ -105,7 +98,7 @@ int soak(const std::string& program_path, int seconds, unsigned seed) {
             return 1;
         }
         if (Clock::now() >= next_sample) {
-            const long rss = status_kib(program.pid(), "VmRSS");
+            const long rss = status_kib(program.pid(), "VmRSS").value_or(-1);
             samples.emplace_back(static_cast<int>(seconds_since(start)), rss);
             if (settled < 0 && Clock::now() - start >= settled_after) settled = rss;
             highest = std::max(highest, rss);
@@ -131,7 +124,7 @@ int soak(const std::string& program_path, int seconds, unsigned seed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(uniform(20, 90)));
     }
     const double elapsed = seconds_since(start);
-    const long end_rss = status_kib(program.pid(), "VmRSS");
+    const long end_rss = status_kib(program.pid(), "VmRSS").value_or(-1);
     highest = std::max(highest, end_rss);
     if (settled < 0) settled = samples.back().second;
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "kit/wait.h"
@@ -136,6 +137,13 @@ void ChildProcess::stop(std::chrono::steady_clock::duration grace) {
         send_signal(SIGKILL);
         wait_for(std::chrono::seconds(10));
     }
+}
+
+std::optional<long> status_kib(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return std::nullopt;
 }
 
 }  // namespace kit

@@ -56,4 +56,8 @@ private:
     std::optional<ExitStatus> status_;
 };
 
+// A size field of /proc/PID/status ("VmRSS", "VmHWM" ...) in KiB; nullopt when the process
+// or the field is not there.
+std::optional<long> status_kib(pid_t pid, const std::string& field);
+
 }  // namespace kit
