@@ -142,7 +142,7 @@ void Scenario::double_click() {
 int Scenario::expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what) {
     const Trace t = record([&] { type(key); }, still());
     EXPECT_TRUE(t.follows(stays(), becomes(change)) && t.changes().size() == 1)
-        << "'" << XKeysymToString(key) << "' " << what << ": saw " << t.text();
+        << "'" << XKeysymToString(key) << "' " << what << ": " << t.against(stays(), becomes(change));
     return t.last_seen().value_or(t.from());
 }
 
