@@ -93,6 +93,7 @@ TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotat
 TEST_P(Pointer, DoubleClickEndsTheProgramWithStatus0) {
     start_program(GetParam());
     await_animation();
+    await_keyboard_focus();
     // SDL pairs two clicks by when the program reads them, after each pass: at a quick pace
     // it reads them almost as they come, so a busy machine does not part them by 500 ms.
     move_to(quick_spot);

@@ -5,10 +5,18 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "kit/input.h"
 
 namespace e2e {
+
+namespace {
+
+// How soon after a focus change SDL takes a press for the click that focused the window.
+constexpr auto sdl_focus_click_time = 10ms;
+
+}  // namespace
 
 std::string one_line(const std::string& text) {
     std::string line = text.substr(0, text.find_last_not_of('\n') + 1);
@@ -77,6 +85,12 @@ void Scenario::await_keyboard_focus() {
             },
             10s))
         throw std::runtime_error("the program's window never got the keyboard focus");
+    // SDL drops a button press it reads within 10 ms of reading a focus change (the click that
+    // focuses a window). A window manager may focus the window late, so make sure the program
+    // has read the change, in the event pump between two passes, and that 10 ms have passed.
+    const Trace read = watch([](const Trace& t) { return t.passes() >= 2; });
+    if (read.passes() < 2) throw std::runtime_error("the program drew nothing after it got the focus");
+    std::this_thread::sleep_for(sdl_focus_click_time + 10ms);
 }
 
 void Scenario::kill_x_server(int signal) {
@@ -134,9 +148,12 @@ void Scenario::click() {
 }
 
 void Scenario::double_click() {
-    kit::click(display());
-    kit::click(display());
-    server_->settle();
+    // The second click waits until a window manager that intercepts presses has passed the
+    // first one on: a press made while openbox still holds the one before was seen to be lost
+    // (6 double clicks in 100 on a busy machine reached the program as one click). The wait is
+    // milliseconds, far below the 500 ms that make two clicks a double click.
+    click();
+    click();
 }
 
 int Scenario::expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what) {

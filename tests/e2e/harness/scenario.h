@@ -68,7 +68,7 @@ protected:
     // Waits until the animation loop runs (a picture, then another) and returns the picture
     // on screen. Input before that can fall into the frame fill, whose end resets the commands.
     int await_animation(Clock::duration timeout = 10s);
-    // Waits until the program's window has the keyboard focus.
+    // Waits until the program's window has the keyboard focus and the program has taken note.
     void await_keyboard_focus();
 
     Display* display() const { return server_->display(); }
@@ -99,7 +99,7 @@ protected:
     Passes passes_during(Clock::duration span);
 
     // Input from the user. Each returns once the program can have it: the X server has taken
-    // it and the window manager, if it intercepts it, has passed it on.
+    // it and the window manager, if it intercepts it, has passed it on (XServer::settle).
     void type(KeySym keysym);
     void move_to(Point client);
     void click();
