@@ -1,8 +1,8 @@
 #include "kit/frame_watch.h"
 
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
 #include <poll.h>
+#include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cstring>
@@ -92,6 +92,12 @@ Bool is_draw_before(Display*, XEvent* event, XPointer arg) {
            reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
 }
 
+// Any damage report of this watch, whenever it was made.
+Bool is_damage_of(Display*, XEvent* event, XPointer arg) {
+    const auto* want = reinterpret_cast<const DrawsBefore*>(arg);
+    return event->type == want->event_type && reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
+}
+
 }  // namespace
 
 // Reports that reached this process after the picture's reply, in the same read, belong to
@@ -108,15 +114,6 @@ int FrameWatch::count_draws(unsigned long look_request) {
     }
     return draws;
 }
-
-namespace {
-
-Bool is_damage_of(Display*, XEvent* event, XPointer arg) {
-    const auto* want = reinterpret_cast<const DrawsBefore*>(arg);
-    return event->type == want->event_type && reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
-}
-
-}  // namespace
 
 bool FrameWatch::await_draw(std::chrono::steady_clock::time_point deadline) {
     DrawsBefore want{damage_event_base_ + XDamageNotify, damage_, 0};
