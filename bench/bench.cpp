@@ -1,7 +1,6 @@
 // torvane_bench VIEWER STARTUP_FLOOR STARTUP_PROBE: the viewer's performance figures, each
-// against its floor, printed as Markdown. Run it under a private X server (scripts/bench.sh does).
+// against its floor, printed as Markdown. It runs everything in a private X server of its own.
 #include <SDL.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +17,10 @@
 #include "first_frame_watch.h"
 #include "frames/decode.h"
 #include "frames/embedded_frames.h"
+#include "kit/input.h"
+#include "kit/process.h"
+#include "kit/wait.h"
+#include "kit/x_server.h"
 #include "loops.h"
 #include "measure.h"
 
@@ -33,12 +35,9 @@ void progress(const char* what) {
     std::fprintf(stderr, "torvane_bench: %s\n", what);
 }
 
-// A /proc/PID/status field in kB, as bytes.
+// A /proc/PID/status field, as bytes.
 double status_bytes(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024.0;
-    return 0;
+    return static_cast<double>(kit::status_kib(pid, field).value_or(0)) * 1024.0;
 }
 
 std::string fmt(const char* format, double value) {
@@ -69,33 +68,22 @@ struct Startup {
     double viewer_ms = 0, floor_ms = 0, ratio = 0;
     Steps viewer, floor;  // the viewer's from separate starts with the probe loaded
     double viewer_hwm = 0, floor_hwm = 0;
-    bool exact = true;
     int viewer_saw_image1 = 0, rounds = 0;  // how often the watch caught the viewer's Image1
 };
 
-// Reads the child's line of `count` time stamps, waiting at most 10 s for it.
-std::vector<long long> stamps(int fd, int count) {
-    std::string text;
-    const std::int64_t deadline = now_ns() + 10'000'000'000;
-    while (text.find('\n') == std::string::npos && now_ns() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[256];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    std::istringstream in(text);
+// Reads the line of `count` time stamps a start-up writes, waiting at most 10 s for it.
+std::vector<long long> stamps(kit::Program& program, int count) {
+    using namespace std::chrono_literals;
+    kit::wait_until([&] { return program.output().find('\n') != std::string::npos; }, 10s);
+    std::istringstream in(program.output());
     std::vector<long long> t(static_cast<std::size_t>(count));
     for (long long& v : t)
         if (!(in >> v)) throw std::runtime_error("a start-up reported no times (is the probe loaded?)");
     return t;
 }
 
-Startup measure_startup(const std::string& viewer, const std::string& floor, const std::string& probe,
-                        const Holders& images, int rounds) {
-    FirstFrameWatch watch(images);
-    watch.park_pointer();
+Startup measure_startup(kit::XServer& server, const std::string& viewer, const std::string& floor,
+                        const std::string& probe, int rounds) {
     std::vector<double> v, f, ratios, vhwm, fhwm;
     std::vector<double> vs[6], fs[6];
     const auto add = [](std::vector<double>* to, std::int64_t exec_ns, const std::vector<long long>& t,
@@ -110,32 +98,29 @@ Startup measure_startup(const std::string& viewer, const std::string& floor, con
     Startup s;
     for (int r = 0; r < rounds; ++r) {
         // Alternate, so that a disturbed stretch of time touches all alike.
-        FirstFrameWatch::Launch a = watch.launch(viewer);
-        v.push_back(static_cast<double>(a.seen_ns - a.exec_ns) * 1e-6);
-        s.exact = s.exact && a.exact;
-        s.viewer_saw_image1 += a.picture == 0;
-        ++s.rounds;
-        if (r < 3) {
-            // Peak memory of the running program, after a second of animation.
-            sleep(1);
-            vhwm.push_back(status_bytes(a.pid, "VmHWM"));
+        {
+            const FirstFrame a = watch_first_frame(server, viewer);
+            v.push_back(static_cast<double>(a.seen_ns - a.started_ns) * 1e-6);
+            s.viewer_saw_image1 += a.picture == 0;
+            ++s.rounds;
+            if (r < 3) {
+                // Peak memory of the running program, after a second of animation.
+                sleep(1);
+                vhwm.push_back(status_bytes(a.program->pid(), "VmHWM"));
+            }
         }
-        FirstFrameWatch::finish(a);
-
-        FirstFrameWatch::Launch b = watch.launch(floor);
-        f.push_back(static_cast<double>(b.seen_ns - b.exec_ns) * 1e-6);
-        ratios.push_back(v.back() / f.back());
-        s.exact = s.exact && b.exact;
-        add(fs, b.exec_ns, stamps(b.stdout_fd, 5), b.seen_ns);
-        if (r < 3) {
-            sleep(1);
-            fhwm.push_back(status_bytes(b.pid, "VmHWM"));
+        {
+            const FirstFrame b = watch_first_frame(server, floor);
+            f.push_back(static_cast<double>(b.seen_ns - b.started_ns) * 1e-6);
+            ratios.push_back(v.back() / f.back());
+            add(fs, b.started_ns, stamps(*b.program, 5), b.seen_ns);
+            if (r < 3) {
+                sleep(1);
+                fhwm.push_back(status_bytes(b.program->pid(), "VmHWM"));
+            }
         }
-        FirstFrameWatch::finish(b);
-
-        FirstFrameWatch::Launch c = watch.launch(viewer, probe);
-        add(vs, c.exec_ns, stamps(c.stdout_fd, 5), c.seen_ns);
-        FirstFrameWatch::finish(c);
+        const FirstFrame c = watch_first_frame(server, viewer, probe);
+        add(vs, c.started_ns, stamps(*c.program, 5), c.seen_ns);
     }
     s.viewer_ms = median(v);
     s.floor_ms = median(f);
@@ -182,9 +167,14 @@ int main(int argc, char** argv) {
         Holders images;
         if (const std::string e = decode_holders(embedded_frames(), images); !e.empty())
             throw std::runtime_error(e);
+        auto server = std::make_unique<kit::XServer>();
+        // The loops below open their windows on it too.
+        setenv("DISPLAY", server->display_name().c_str(), 1);
+        // Away from every window: a motion over the viewer's would change its speed.
+        kit::move_pointer(server->display(), kit::XServer::screen_width - 1, kit::XServer::screen_height - 1);
 
         progress("start-up and memory (from outside, alternating viewer and floor)");
-        const Startup st = measure_startup(viewer, floor, probe, images, 15);
+        const Startup st = measure_startup(*server, viewer, floor, probe, 15);
 
         // From here on the loops run in this process, on the real SdlPlatform.
         loops::Viewer view(images);
@@ -298,10 +288,10 @@ int main(int argc, char** argv) {
         if (st.viewer_saw_image1 < st.rounds)
             o << "; in the others it saw the next frame, which replaces Image1 as soon as the table is filled";
         o << ".\n";
-        if (!st.exact) o << "\nWARNING: a first frame matched in its probed rows but not in full.\n";
         std::fputs(o.str().c_str(), stdout);
         std::fflush(stdout);
-        // The viewer's window system state is not torn down; leave at once.
+        // The viewer's window system state is not torn down; only the X server is ended.
+        server.reset();
         std::_Exit(0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "torvane_bench: %s\n", e.what());

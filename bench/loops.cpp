@@ -10,6 +10,8 @@
 
 #include "alloc_counter.h"
 #include "animation/delay.h"
+#include "kit/screen.h"
+#include "kit/x_server.h"
 #include "measure.h"
 #include "window/form1.h"
 #include "window/sdl_platform.h"
@@ -21,8 +23,10 @@ namespace {
 // Thrown from the event pump to leave Form_Activate, which never returns by itself.
 struct PassesDone {};
 
-// Windows side by side and clear of the parked pointer, so neither is drawn clipped.
-constexpr int viewer_x = 0, bare_x = 600;
+// Windows side by side on the kit's screen and clear of the parked pointer in its bottom-right
+// corner, so neither is drawn clipped.
+constexpr int viewer_x = 0, bare_x = display_area::client_width;
+static_assert(bare_x + display_area::client_width <= kit::XServer::screen_width);
 
 [[noreturn]] void die(const char* what) {
     std::fprintf(stderr, "torvane_bench: %s: %s\n", what, SDL_GetError());
@@ -98,7 +102,7 @@ struct Viewer::Impl {
     bool shown = false;
 };
 
-Viewer::Viewer(const Holders& images) : impl_(new Impl(images)) {
+Viewer::Viewer(const Holders& images) : impl_(std::make_unique<Impl>(images)) {
     const std::set<Uint32> before = window_ids();
     if (const std::string error = impl_->sdl.open(); !error.empty()) {
         std::fprintf(stderr, "torvane_bench: %s\n", error.c_str());
@@ -108,7 +112,7 @@ Viewer::Viewer(const Holders& images) : impl_(new Impl(images)) {
         if (!before.contains(id)) SDL_SetWindowPosition(SDL_GetWindowFromID(id), viewer_x, 0);
 }
 
-Viewer::~Viewer() { delete impl_; }
+Viewer::~Viewer() = default;
 
 Result Viewer::run(const Setting& setting) {
     impl_->measuring.begin(setting);
@@ -127,7 +131,8 @@ Result Viewer::run(const Setting& setting) {
 BareLoop::BareLoop(const Holders& images) : images_(images) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) die("SDL_Init");
-    window_ = SDL_CreateWindow("bare loop", bare_x, 0, 512, 384, SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow("bare loop", bare_x, 0, display_area::client_width, display_area::client_height,
+                               SDL_WINDOW_SHOWN);
     if (window_ == nullptr) die("SDL_CreateWindow");
     if (SDL_GetWindowSurface(window_) == nullptr) die("SDL_GetWindowSurface");
 }
@@ -135,7 +140,7 @@ BareLoop::BareLoop(const Holders& images) : images_(images) {
 Result BareLoop::run(int warmup, int passes, std::int64_t spin_counts, bool count_allocations) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) die("SDL_GetWindowSurface");
-    const SDL_Rect rect{2, 2, 508, 382};
+    const SDL_Rect rect{kit::frame_x, kit::frame_y, kit::frame_visible_width, kit::frame_visible_height};
     std::int64_t start_ns = 0;
     for (int pass = 0; pass < warmup + passes; ++pass) {
         if (pass == warmup) {

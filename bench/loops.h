@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "frames/picture.h"
 
@@ -35,7 +36,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;  // one window and one form: not to be copied
 };
 
 // The floor of one pass: the same 508 x 382 blit of the same 12 pictures and the same

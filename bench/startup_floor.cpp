@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frames/embedded_frames.h"
+#include "kit/screen.h"
 #include "measure.h"
 
 namespace {
@@ -23,7 +24,7 @@ namespace {
 int main() {
     const std::int64_t t_main = bench::now_ns();
 
-    constexpr int w = 512, h = 384;
+    constexpr int w = Picture::width, h = Picture::height;
     std::vector<std::vector<std::uint32_t>> pictures(frame_count);
     tjhandle tj = tjInitDecompress();
     if (tj == nullptr) die("tjInitDecompress", tjGetErrorStr2(nullptr));
@@ -50,11 +51,12 @@ int main() {
     if (surface == nullptr || surface->format->BytesPerPixel != 4) die("SDL_GetWindowSurface", SDL_GetError());
     const std::int64_t t_window = bench::now_ns();
 
-    // The viewer's blit: the picture's 508 x 382 top-left at (2, 2).
+    // The viewer's blit: the picture's visible part at the inner area's origin.
     const auto blit = [&] {
         auto* base = static_cast<unsigned char*>(surface->pixels);
-        for (int y = 0; y < h - 2; ++y)
-            std::memcpy(base + (y + 2) * surface->pitch + 2 * 4, pictures[0].data() + y * w, (w - 4) * 4);
+        for (int y = 0; y < kit::frame_visible_height; ++y)
+            std::memcpy(base + (y + kit::frame_y) * surface->pitch + kit::frame_x * 4, pictures[0].data() + y * w,
+                        kit::frame_visible_width * 4);
         if (SDL_UpdateWindowSurface(window) != 0) die("SDL_UpdateWindowSurface", SDL_GetError());
     };
     blit();

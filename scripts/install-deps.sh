@@ -11,7 +11,7 @@ program=(cmake g++ make pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
 test=(
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev
-  xvfb xdotool x11-utils x11-apps libxtst-dev libxdamage-dev libxext-dev libpng-dev
+  xvfb libxtst-dev libxdamage-dev libxext-dev libpng-dev
   openbox matchbox-window-manager
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev lintian

@@ -24,7 +24,7 @@ class NoDisplay : public Scenario, public ::testing::WithParamInterface<DisplayV
 TEST_P(NoDisplay, ExitsAtOnceWithAMessage) {
     const std::optional<std::string> display =
         GetParam() == DisplayVariable::unset ? std::nullopt : std::optional(unused_display_name());
-    Program program(display);
+    Program program(TORVANE_PROGRAM, display);
     const std::optional<ExitStatus> end = program.wait_for_exit(5s);
     ASSERT_TRUE(end.has_value()) << "with DISPLAY " << display.value_or("unset") << " the program still runs after 5 s";
     EXPECT_TRUE(end->exited && end->code != 0) << "with DISPLAY " << display.value_or("unset") << " it ended with "

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "harness/input.h"
+#include "kit/input.h"
 
 namespace e2e {
 namespace {
@@ -40,14 +40,16 @@ protected:
         const Trace t = record([&] { type(key); }, changes(12));
         EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), starts_turning(direction)))
             << "'" << XKeysymToString(key) << "' at a still picture: not two phases "
-            << (direction > 0 ? "forward" : "back") << ", then one a pass: " << t.text();
+            << (direction > 0 ? "forward" : "back") << ", then one a pass: "
+            << t.against(stays(), starts_turning(direction));
     }
 
     // Checks that `key` stops a rotation in `direction` where it stands, without a step.
     void expect_stop(KeySym key, int direction) {
         const Trace t = record([&] { type(key); }, still());
         EXPECT_TRUE(still()(t) && t.follows(turns(direction), stays()))
-            << "'" << XKeysymToString(key) << "' did not stop the rotation where it stood: " << t.text();
+            << "'" << XKeysymToString(key) << "' did not stop the rotation where it stood: "
+            << t.against(turns(direction), stays());
     }
 };
 
@@ -96,7 +98,7 @@ TEST_P(Keyboard, SpaceSwitchesToTheSamePhaseOfTheOtherLiftSettingAndBack) {
     // A rotation in the second lift setting wraps within it.
     const Trace t = record([&] { type(XK_plus); }, changes(12));
     EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), starts_turning(+1)))
-        << "'+' in lift setting 1: " << t.text();
+        << "'+' in lift setting 1: " << t.against(stays(), starts_turning(+1));
 }
 
 TEST_P(Keyboard, OtherKeysChangeNothing) {
@@ -108,7 +110,7 @@ TEST_P(Keyboard, OtherKeysChangeNothing) {
     for (const KeySym key : others) {
         const Trace t = record([&] { type(key); }, still());
         EXPECT_TRUE(still()(t) && t.changes().empty() && t.from() == p)
-            << "'" << XKeysymToString(key) << "' changed the picture: " << t.text();
+            << "'" << XKeysymToString(key) << "' changed the picture: " << t.against(stays());
     }
     // The program took those keys and is still listening.
     expect_step(XK_asterisk, forward, "after the other keys must still step");
@@ -171,7 +173,7 @@ TEST_P(UnfocusedKeyboard, KeysTypedWhileTheWindowHasNoFocusChangeNothing) {
         },
         still());
     EXPECT_TRUE(still()(t) && t.changes().empty() && t.from() == p)
-        << "keys typed with the focus elsewhere changed the picture: " << t.text();
+        << "keys typed with the focus elsewhere changed the picture: " << t.against(stays());
     XGetInputFocus(display(), &focus, &revert);
     EXPECT_EQ(focus, target) << "the focus went back to window " << focus << " while typing";
 

@@ -53,16 +53,18 @@ TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotat
     const Point spot{480, 360};
     move_to(spot);
     Trace t = record([&] { type(XK_minus); }, changes(3));
-    ASSERT_TRUE(t.follows(turns(+1), starts_turning(-1))) << "'-' did not turn the rotation back: " << t.text();
+    ASSERT_TRUE(t.follows(turns(+1), starts_turning(-1))) << "'-' did not turn the rotation back: "
+                                                         << t.against(turns(+1), starts_turning(-1));
 
     t = record([&] { click(); }, changes(3));
     EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(-1)))
-        << "after the click, before any movement, the backward rotation did not go on: " << t.text();
+        << "after the click, before any movement, the backward rotation did not go on: " << t.against(turns(-1));
 
     // The first movement stops the rotation where it stands: one started with "-" takes no step.
     t = record([&] { move_to({spot.x, spot.y + 10}); }, still());
     ASSERT_TRUE(still()(t) && t.follows(turns(-1), stays()))
-        << "the first movement in scrub mode did not stop the rotation where it stood: " << t.text();
+        << "the first movement in scrub mode did not stop the rotation where it stood: "
+        << t.against(turns(-1), stays());
 
     struct Move {
         Point to;
@@ -76,23 +78,26 @@ TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotat
                           {{spot.x - 40, spot.y - 59}, +1, "one pixel down"}};
     for (const Move& m : moves) {
         t = record([&] { move_to(m.to); }, still());
-        EXPECT_TRUE(t.changes().size() == 1 && t.follows(stays(), becomes([&](int f) { return step(f, m.steps); })))
+        const Course steps = becomes([&](int f) { return step(f, m.steps); });
+        EXPECT_TRUE(t.changes().size() == 1 && t.follows(stays(), steps))
             << "moving " << m.what << " in scrub mode did not step one phase "
-            << (m.steps > 0 ? "forward" : "back") << ": " << t.text();
+            << (m.steps > 0 ? "forward" : "back") << ": " << t.against(stays(), steps);
     }
 
     // The second click brings back the backward rotation the first one saved.
     t = record([&] { click(); }, changes(12), 5s);
     EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), turns(-1)))
-        << "the second click did not resume the backward rotation: " << t.text();
+        << "the second click did not resume the backward rotation: " << t.against(stays(), turns(-1));
 }
 
 TEST_P(Pointer, DoubleClickEndsTheProgramWithStatus0) {
     start_program(GetParam());
     await_animation();
-    move_to({300, 200});
-    click();
-    click();
+    await_keyboard_focus();
+    // SDL pairs two clicks by when the program reads them, after each pass: at a quick pace
+    // it reads them almost as they come, so a busy machine does not part them by 500 ms.
+    move_to(quick_spot);
+    double_click();
     expect_ended_cleanly_after("a double click");
 }
 

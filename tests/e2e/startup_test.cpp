@@ -73,7 +73,7 @@ TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
     EXPECT_EQ(lift_of(first), 0) << "the first picture seen, " << first << ", is not of lift setting 0";
     const Trace t = watch(changes(13));
     EXPECT_TRUE(t.changes().size() >= 13 && t.follows(stays(), turns(+1)))
-        << "the start-up rotation went " << t.text();
+        << "the start-up rotation went wrong: " << t.against(stays(), turns(+1));
 }
 
 INSTANTIATE_TEST_SUITE_P(, StartUp, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);

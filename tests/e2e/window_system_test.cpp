@@ -52,14 +52,15 @@ TEST_F(EnlargingWindowManager, AnimationAndKeysStillWork) {
 
     await_animation();
     Trace t = watch(changes(3));
-    EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(+1))) << "enlarged, the start-up rotation went " << t.text();
+    EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(+1))) << "enlarged, the start-up rotation went wrong: "
+                                                         << t.against(turns(+1));
 
     await_keyboard_focus();
     stop_rotation(XK_asterisk);
     expect_step(XK_space, other_lift, "in the enlarged window must show the other lift setting");
     t = record([&] { type(XK_plus); }, changes(3));
     EXPECT_TRUE(t.changes().size() >= 3 && t.follows(stays(), starts_turning(+1)))
-        << "enlarged, '+' at a still picture went " << t.text();
+        << "enlarged, '+' at a still picture went wrong: " << t.against(stays(), starts_turning(+1));
 }
 
 }  // namespace

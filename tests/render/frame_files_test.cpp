@@ -20,89 +20,6 @@ std::vector<std::uint8_t> read_frame(int n) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-unsigned be16(const std::vector<std::uint8_t>& b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
-
-struct Segment {
-    std::uint8_t marker;
-    std::size_t data;    // offset of the first byte after the length field
-    std::size_t length;  // bytes after the length field
-};
-
-// Marker segments from SOI up to and including the first SOS.
-std::vector<Segment> header_segments(const std::vector<std::uint8_t>& b) {
-    std::vector<Segment> out;
-    std::size_t at = 2;
-    while (at + 4 <= b.size()) {
-        if (b[at] != 0xFF) {
-            ADD_FAILURE() << "expected a marker at offset " << at;
-            break;
-        }
-        const std::uint8_t marker = b[at + 1];
-        const unsigned len = be16(b, at + 2);
-        if (len < 2 || at + 2 + len > b.size()) {
-            ADD_FAILURE() << "segment overruns the file at offset " << at;
-            break;
-        }
-        out.push_back({marker, at + 4, len - 2u});
-        if (marker == 0xDA) break;
-        at += 2 + len;
-    }
-    return out;
-}
-
-bool is_start_of_frame(std::uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
-
-class FrameFile : public ::testing::TestWithParam<int> {};
-
-TEST_P(FrameFile, IsBaselineJfif420At512x384) {
-    const std::vector<std::uint8_t> b = read_frame(GetParam());
-    ASSERT_GE(b.size(), 20u * 1024) << "missing or too small";
-    EXPECT_LE(b.size(), 35u * 1024);
-    ASSERT_EQ(b[0], 0xFF);
-    ASSERT_EQ(b[1], 0xD8);
-    EXPECT_EQ(b[b.size() - 2], 0xFF);
-    EXPECT_EQ(b[b.size() - 1], 0xD9);
-
-    const std::vector<Segment> segs = header_segments(b);
-    ASSERT_FALSE(segs.empty());
-    EXPECT_EQ(segs.back().marker, 0xDA) << "no scan found";
-
-    // JFIF APP0 comes first.
-    const Segment& app0 = segs.front();
-    ASSERT_EQ(app0.marker, 0xE0);
-    ASSERT_GE(app0.length, 12u);
-    const std::uint8_t* j = b.data() + app0.data;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(j), 5), std::string("JFIF\0", 5));
-    EXPECT_EQ(j[5], 1) << "JFIF major version";
-    EXPECT_EQ(j[6], 1) << "JFIF minor version";
-    EXPECT_EQ(j[7], 1) << "density units (dots per inch)";
-    EXPECT_EQ(be16(b, app0.data + 8), 96u);
-    EXPECT_EQ(be16(b, app0.data + 10), 96u);
-
-    int frames = 0;
-    for (const Segment& s : segs) {
-        if (!is_start_of_frame(s.marker)) continue;
-        ++frames;
-        EXPECT_EQ(s.marker, 0xC0) << "only baseline frames (SOF0) are allowed";
-        ASSERT_EQ(s.length, 6u + 3u * 3u);
-        const std::uint8_t* f = b.data() + s.data;
-        EXPECT_EQ(f[0], 8) << "sample precision";
-        EXPECT_EQ(be16(b, s.data + 1), 384u) << "rows";
-        EXPECT_EQ(be16(b, s.data + 3), 512u) << "columns";
-        ASSERT_EQ(f[5], 3) << "components";
-        EXPECT_EQ(f[6 + 1], 0x22) << "luminance sampling";
-        EXPECT_EQ(f[9 + 1], 0x11) << "Cb sampling";
-        EXPECT_EQ(f[12 + 1], 0x11) << "Cr sampling";
-    }
-    EXPECT_EQ(frames, 1);
-}
-
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
 struct DecodeError {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -110,37 +27,102 @@ struct DecodeError {
 
 void on_decode_error(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<DecodeError*>(cinfo->err)->jump, 1); }
 
-bool decode(const std::vector<std::uint8_t>& bytes, Decoded& out) {
+// What libjpeg's own header reading says about a file, and its pixels when asked for them;
+// all empty when libjpeg gave up.
+struct Decoded {
+    bool header_read = false;
+    bool saw_jfif = false;
+    int jfif_major = 0, jfif_minor = 0;
+    int density_unit = 0, x_density = 0, y_density = 0;
+    bool progressive = false, arithmetic = false;
+    int precision = 0;
+    int width = 0, height = 0;
+    struct Component {
+        int h_sampling, v_sampling;
+    };
+    std::vector<Component> components;
+    std::vector<std::uint8_t> rgb;  // empty unless the pixels were asked for and decoded
+};
+
+Decoded decode(const std::vector<std::uint8_t>& bytes, bool pixels) {
+    Decoded out;
     jpeg_decompress_struct cinfo;
     DecodeError err;
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = on_decode_error;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return {};  // nothing read is kept: `out` may have been changed after the jump point
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    out.width = static_cast<int>(cinfo.output_width);
-    out.height = static_cast<int>(cinfo.output_height);
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * out.width * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+    out.header_read = true;
+    out.saw_jfif = cinfo.saw_JFIF_marker;
+    out.jfif_major = cinfo.JFIF_major_version;
+    out.jfif_minor = cinfo.JFIF_minor_version;
+    out.density_unit = cinfo.density_unit;
+    out.x_density = cinfo.X_density;
+    out.y_density = cinfo.Y_density;
+    out.progressive = cinfo.progressive_mode;
+    out.arithmetic = cinfo.arith_code;
+    out.precision = cinfo.data_precision;
+    out.width = static_cast<int>(cinfo.image_width);
+    out.height = static_cast<int>(cinfo.image_height);
+    for (int i = 0; i < cinfo.num_components; ++i)
+        out.components.push_back({cinfo.comp_info[i].h_samp_factor, cinfo.comp_info[i].v_samp_factor});
+    if (pixels) {
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        out.rgb.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_height * 3);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = out.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 3;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
     }
-    jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return true;
+    return out;
+}
+
+class FrameFile : public ::testing::TestWithParam<int> {};
+
+TEST_P(FrameFile, IsBaselineJfif420At512x384) {
+    const std::vector<std::uint8_t> b = read_frame(GetParam());
+    ASSERT_GE(b.size(), 20u * 1024) << "missing or too small";
+    EXPECT_LE(b.size(), 35u * 1024);
+    // libjpeg reads up to the first scan only: the end of the file is checked here.
+    EXPECT_EQ(b[b.size() - 2], 0xFF);
+    EXPECT_EQ(b[b.size() - 1], 0xD9) << "the file does not end with its end-of-image marker";
+
+    const Decoded h = decode(b, false);
+    ASSERT_TRUE(h.header_read) << "libjpeg cannot read the header";
+    ASSERT_TRUE(h.saw_jfif) << "no JFIF marker";
+    EXPECT_EQ(h.jfif_major, 1) << "JFIF major version";
+    EXPECT_EQ(h.jfif_minor, 1) << "JFIF minor version";
+    EXPECT_EQ(h.density_unit, 1) << "density units (dots per inch)";
+    EXPECT_EQ(h.x_density, 96);
+    EXPECT_EQ(h.y_density, 96);
+    // Baseline: sequential, Huffman-coded, 8-bit samples (this libjpeg's API has no SOF0 flag).
+    EXPECT_FALSE(h.progressive) << "progressive";
+    EXPECT_FALSE(h.arithmetic) << "arithmetic coding";
+    EXPECT_EQ(h.precision, 8) << "sample precision";
+    EXPECT_EQ(h.height, 384) << "rows";
+    EXPECT_EQ(h.width, 512) << "columns";
+    ASSERT_EQ(h.components.size(), 3u) << "components";
+    EXPECT_EQ(h.components[0].h_sampling, 2) << "luminance sampling across";
+    EXPECT_EQ(h.components[0].v_sampling, 2) << "luminance sampling down";
+    for (std::size_t c = 1; c < 3; ++c) {
+        EXPECT_EQ(h.components[c].h_sampling, 1) << "chroma component " << c << " sampling across";
+        EXPECT_EQ(h.components[c].v_sampling, 1) << "chroma component " << c << " sampling down";
+    }
 }
 
 // The viewer shows columns 0..507 and rows 0..381; everything drawn must keep
 // clear of the cut-off strip with some margin.
 TEST_P(FrameFile, DrawingKeepsClearOfTheCutOffEdges) {
-    Decoded img;
-    ASSERT_TRUE(decode(read_frame(GetParam()), img));
+    const Decoded img = decode(read_frame(GetParam()), true);
+    ASSERT_FALSE(img.rgb.empty()) << "libjpeg cannot decode it";
     ASSERT_EQ(img.width, 512);
     ASSERT_EQ(img.height, 384);
     constexpr int margin = 6;

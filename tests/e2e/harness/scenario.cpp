@@ -5,10 +5,18 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
-#include "harness/input.h"
+#include "kit/input.h"
 
 namespace e2e {
+
+namespace {
+
+// How soon after a focus change SDL takes a press for the click that focused the window.
+constexpr auto sdl_focus_click_time = 10ms;
+
+}  // namespace
 
 std::string one_line(const std::string& text) {
     std::string line = text.substr(0, text.find_last_not_of('\n') + 1);
@@ -38,7 +46,7 @@ void Scenario::start_program(WindowManager wm) {
     server_ = std::make_unique<XServer>(wm);
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
     move_pointer(display(), XServer::screen_width - 1, XServer::screen_height - 1);
-    program_ = std::make_unique<Program>(server_->display_name());
+    program_ = std::make_unique<Program>(TORVANE_PROGRAM, server_->display_name());
     const std::optional<Window> w = program_->wait_for_window(display(), 10s);
     if (!w)
         throw std::runtime_error(std::string("the program showed no window; ") +
@@ -77,6 +85,12 @@ void Scenario::await_keyboard_focus() {
             },
             10s))
         throw std::runtime_error("the program's window never got the keyboard focus");
+    // SDL drops a button press it reads within 10 ms of reading a focus change (the click that
+    // focuses a window). A window manager may focus the window late, so make sure the program
+    // has read the change, in the event pump between two passes, and that 10 ms have passed.
+    const Trace read = watch([](const Trace& t) { return t.passes() >= 2; });
+    if (read.passes() < 2) throw std::runtime_error("the program drew nothing after it got the focus");
+    std::this_thread::sleep_for(sdl_focus_click_time + 10ms);
 }
 
 void Scenario::kill_x_server(int signal) {
@@ -118,16 +132,34 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
     return passes;
 }
 
-void Scenario::type(KeySym keysym) { type_key(display(), keysym); }
+void Scenario::type(KeySym keysym) {
+    type_key(display(), keysym);
+    server_->settle();
+}
 
-void Scenario::move_to(Point client) { move_pointer_to(display(), window_, client.x, client.y); }
+void Scenario::move_to(Point client) {
+    move_pointer_to(display(), window_, client.x, client.y);
+    server_->settle();
+}
 
-void Scenario::click() { e2e::click(display()); }
+void Scenario::click() {
+    kit::click(display());
+    server_->settle();
+}
+
+void Scenario::double_click() {
+    // The second click waits until a window manager that intercepts presses has passed the
+    // first one on: a press made while openbox still holds the one before was seen to be lost
+    // (6 double clicks in 100 on a busy machine reached the program as one click). The wait is
+    // milliseconds, far below the 500 ms that make two clicks a double click.
+    click();
+    click();
+}
 
 int Scenario::expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what) {
     const Trace t = record([&] { type(key); }, still());
     EXPECT_TRUE(t.follows(stays(), becomes(change)) && t.changes().size() == 1)
-        << "'" << XKeysymToString(key) << "' " << what << ": saw " << t.text();
+        << "'" << XKeysymToString(key) << "' " << what << ": " << t.against(stays(), becomes(change));
     return t.last_seen().value_or(t.from());
 }
 

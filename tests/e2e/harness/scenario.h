@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "harness/frame_watch.h"
-#include "harness/program.h"
-#include "harness/screen.h"
 #include "harness/trace.h"
-#include "harness/wait.h"
-#include "harness/x_server.h"
+#include "kit/frame_watch.h"
+#include "kit/program.h"
+#include "kit/screen.h"
+#include "kit/wait.h"
+#include "kit/x_server.h"
 
 namespace e2e {
 
@@ -68,7 +68,7 @@ protected:
     // Waits until the animation loop runs (a picture, then another) and returns the picture
     // on screen. Input before that can fall into the frame fill, whose end resets the commands.
     int await_animation(Clock::duration timeout = 10s);
-    // Waits until the program's window has the keyboard focus.
+    // Waits until the program's window has the keyboard focus and the program has taken note.
     void await_keyboard_focus();
 
     Display* display() const { return server_->display(); }
@@ -98,10 +98,12 @@ protected:
     };
     Passes passes_during(Clock::duration span);
 
-    // Input from the user.
+    // Input from the user. Each returns once the program can have it: the X server has taken
+    // it and the window manager, if it intercepts it, has passed it on (XServer::settle).
     void type(KeySym keysym);
     void move_to(Point client);
     void click();
+    void double_click();
 
     // Types `key` at a still picture; checks that the picture changes once, by `change`, and
     // stays; returns the picture it stays at.

@@ -1,6 +1,6 @@
 #include "harness/trace.h"
 
-#include "harness/screen.h"
+#include "kit/screen.h"
 
 #include <algorithm>
 #include <sstream>
@@ -33,23 +33,34 @@ std::vector<int> Trace::changes() const {
     return result;
 }
 
+int Trace::expected_at(int from, const Course& before, const Course& after, std::size_t taken, std::size_t pass) {
+    if (pass <= taken) return before(from, static_cast<int>(pass));
+    return after(before(from, static_cast<int>(taken)), static_cast<int>(pass - taken));
+}
+
+std::size_t Trace::latest_take() const {
+    const std::size_t n = shown_.size();
+    return input_at_ ? std::min(n, *input_at_ + 1) : n;
+}
+
 bool Trace::follows(const Course& before, const Course& after) const {
     if (from_ < 0) return false;
     const std::size_t n = shown_.size();
-    const std::size_t latest = input_at_ ? std::min(n, *input_at_ + 1) : n;
-    for (std::size_t taken = 0; taken <= latest; ++taken) {
+    for (std::size_t taken = 0; taken <= latest_take(); ++taken) {
         // Passes 1 ... taken follow `before`; once one of them does not, no later `taken` can fit.
         if (taken > 0 && shown_[taken - 1] && *shown_[taken - 1] != before(from_, static_cast<int>(taken))) break;
-        const int at_input = before(from_, static_cast<int>(taken));
         bool fits = true;
         for (std::size_t pass = taken + 1; pass <= n && fits; ++pass)
-            fits = !shown_[pass - 1] || *shown_[pass - 1] == after(at_input, static_cast<int>(pass - taken));
+            fits = !shown_[pass - 1] || *shown_[pass - 1] == expected_at(from_, before, after, taken, pass);
         if (fits) return true;
     }
     return false;
 }
 
-std::string Trace::text() const {
+namespace {
+
+// "5 | 7 8 ? 10 ...", repeats folded.
+std::string render(int from, const std::vector<std::optional<int>>& passes) {
     constexpr std::size_t shown_entries = 40;  // enough to see the pattern; a fast run gives thousands
     const auto name = [](std::optional<int> frame) {
         if (!frame) return std::string("?");
@@ -57,6 +68,26 @@ std::string Trace::text() const {
         if (*frame == window_gone) return std::string("gone");
         return std::to_string(*frame);
     };
+    std::ostringstream s;
+    s << name(from) << " |";
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < passes.size();) {
+        std::size_t run = 1;
+        while (i + run < passes.size() && passes[i + run] == passes[i]) ++run;
+        if (++entries > shown_entries) {
+            s << " ... " << passes.size() - i << " passes more";
+            break;
+        }
+        s << ' ' << name(passes[i]);
+        if (run > 1) s << " x" << run;
+        i += run;
+    }
+    return s.str();
+}
+
+}  // namespace
+
+std::string Trace::text() const {
     // Passes not seen between two looks at the same still picture showed that picture too.
     std::vector<std::optional<int>> passes = shown_;
     std::optional<int> last = from_;
@@ -71,21 +102,25 @@ std::string Trace::text() const {
             for (; i < next; ++i) passes[i] = last;
         i = next - 1;
     }
-    std::ostringstream s;
-    s << name(from_) << " |";
-    std::size_t entries = 0;
-    for (std::size_t i = 0; i < passes.size();) {
-        std::size_t run = 1;
-        while (i + run < passes.size() && passes[i + run] == passes[i]) ++run;
-        if (++entries > shown_entries) {
-            s << " ... " << passes.size() - i << " passes more";
-            break;
-        }
-        s << ' ' << name(passes[i]);
-        if (run > 1) s << " x" << run;
-        i += run;
+    return render(from_, passes);
+}
+
+std::string Trace::against(const Course& before, const Course& after) const {
+    if (from_ < 0) return "expected one of the pictures at the start; saw " + text();
+    constexpr std::size_t least_shown = 12;  // a cycle, even when hardly anything was seen
+    const std::size_t n = std::max(shown_.size(), least_shown);
+    // Where the input fits the longest stretch of what was seen.
+    std::size_t best_take = 0, best_fit = 0;
+    for (std::size_t taken = 0; taken <= latest_take(); ++taken) {
+        std::size_t fit = 0;
+        while (fit < shown_.size() &&
+               (!shown_[fit] || *shown_[fit] == expected_at(from_, before, after, taken, fit + 1)))
+            ++fit;
+        if (fit > best_fit) best_fit = fit, best_take = taken;
     }
-    return s.str();
+    std::vector<std::optional<int>> expected;
+    for (std::size_t pass = 1; pass <= n; ++pass) expected.push_back(expected_at(from_, before, after, best_take, pass));
+    return "expected " + render(from_, expected) + "; saw " + text();
 }
 
 }  // namespace e2e

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "harness/frame_watch.h"
+#include "kit/frame_watch.h"
 
 namespace e2e {
+
+// The scenarios speak the kit's language throughout.
+using namespace kit;
 
 // Frame arithmetic: frame index = 12 x lift setting + phase.
 inline int lift_of(int frame) { return frame / 12; }
@@ -68,8 +71,18 @@ public:
     // "5 | 7 8 ? 10 ..." : the frame at the start, then one entry a pass, "?" for a pass not
     // seen; repeats are folded ("7 x3").
     std::string text() const;
+    // For a failure: "expected ..., saw ...", pass by pass. The expected passes take the input
+    // where the most of what was seen fits.
+    std::string against(const Course& before, const Course& after) const;
+    std::string against(const Course& course) const { return against(course, course); }
 
 private:
+    // Passes 1 ... n as a program would show them that follows `before` until it takes the
+    // input after pass `taken`, and `after` from there.
+    static int expected_at(int from, const Course& before, const Course& after, std::size_t taken, std::size_t pass);
+    // The latest pass after which the input may be taken.
+    std::size_t latest_take() const;
+
     int from_;
     std::vector<std::optional<int>> shown_;  // after each pass; nullopt when not seen
     std::optional<std::size_t> input_at_;

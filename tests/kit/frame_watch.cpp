@@ -1,15 +1,16 @@
-#include "harness/frame_watch.h"
+#include "kit/frame_watch.h"
 
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cstring>
 #include <stdexcept>
 
-#include "harness/screen.h"
+#include "kit/screen.h"
 
-namespace e2e {
+namespace kit {
 
 FrameWatch::FrameWatch(Display* display, Window window)
     : display_(display),
@@ -65,7 +66,7 @@ bool FrameWatch::read_frame_area() {
         for (int row = 0; row < frame_visible_height; ++row) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(shm_image_->data + row * shm_image_->bytes_per_line);
             std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * frame_visible_width;
-            for (int col = 0; col < frame_visible_width; ++col) out[col] = in[col] & 0xFFFFFF;
+            for (int col = 0; col < frame_visible_width; ++col) out[col] = in[col] & rgb_mask;
         }
         return true;
     }
@@ -91,6 +92,12 @@ Bool is_draw_before(Display*, XEvent* event, XPointer arg) {
            reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
 }
 
+// Any damage report of this watch, whenever it was made.
+Bool is_damage_of(Display*, XEvent* event, XPointer arg) {
+    const auto* want = reinterpret_cast<const DrawsBefore*>(arg);
+    return event->type == want->event_type && reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
+}
+
 }  // namespace
 
 // Reports that reached this process after the picture's reply, in the same read, belong to
@@ -108,6 +115,22 @@ int FrameWatch::count_draws(unsigned long look_request) {
     return draws;
 }
 
+bool FrameWatch::await_draw(std::chrono::steady_clock::time_point deadline) {
+    DrawsBefore want{damage_event_base_ + XDamageNotify, damage_, 0};
+    for (;;) {
+        // Puts the report back: the next look counts it.
+        XEvent event;
+        if (XCheckIfEvent(display_, &event, is_damage_of, reinterpret_cast<XPointer>(&want))) {
+            XPutBackEvent(display_, &event);
+            return true;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{ConnectionNumber(display_), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+    }
+}
+
 Sample FrameWatch::look() {
     const unsigned long request = NextRequest(display_);
     const bool read = read_frame_area();
@@ -118,4 +141,4 @@ Sample FrameWatch::look() {
     return {frame, draws};
 }
 
-}  // namespace e2e
+}  // namespace kit

@@ -1,4 +1,4 @@
-#include "harness/process.h"
+#include "kit/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,13 +8,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
-#include "harness/wait.h"
+#include "kit/wait.h"
 
 extern char** environ;
 
-namespace e2e {
+namespace kit {
 
 std::string ExitStatus::describe() const {
     if (exited) return "exit status " + std::to_string(code);
@@ -23,7 +24,7 @@ std::string ExitStatus::describe() const {
 
 namespace {
 
-std::vector<std::string> child_environment(const std::map<std::string, std::optional<std::string>>& changes) {
+std::vector<std::string> child_environment(const Environment& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -41,11 +42,34 @@ void place(int fd, int target, int null_flags) {
     if (fd != target) dup2(fd, target);
 }
 
+// The child's side, between vfork and exec: it shares the parent's memory, so it only moves
+// descriptors and calls exec or _exit, all prepared beforehand.
+[[noreturn]] void become(const SpawnOptions& options, char* const* argv, char* const* envp, int reporter) {
+    // Dies with its starter, so a test killed by its timeout leaves no server or program behind.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Lift every source above the low descriptors first, so no dup2 below overwrites one.
+    const int lift = 100;
+    reporter = fcntl(reporter, F_DUPFD_CLOEXEC, lift);
+    const int out = options.stdout_fd >= 0 ? fcntl(options.stdout_fd, F_DUPFD_CLOEXEC, lift) : -1;
+    const int err = options.stderr_fd >= 0 ? fcntl(options.stderr_fd, F_DUPFD_CLOEXEC, lift) : -1;
+    const int third = options.fd3 >= 0 ? fcntl(options.fd3, F_DUPFD_CLOEXEC, lift) : -1;
+    place(-1, 0, O_RDONLY);
+    place(out, 1, O_WRONLY);
+    place(err, 2, O_WRONLY);
+    if (third >= 0) place(third, 3, O_RDWR);
+    for (int fd = third >= 0 ? 4 : 3; fd < 1024; ++fd)
+        if (fd != reporter) close(fd);
+    execvpe(argv[0], argv, envp);
+    const int error = errno;
+    (void)!write(reporter, &error, sizeof error);
+    _exit(127);
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const SpawnOptions& options) {
     if (options.argv.empty()) throw std::runtime_error("no program to start");
-    // Everything the child needs is built before fork: only async-signal-safe calls after it.
+    // Everything the child needs is built before it exists.
     std::vector<std::string> env = child_environment(options.env);
     std::vector<char*> argv, envp;
     for (const std::string& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,29 +79,17 @@ ChildProcess::ChildProcess(const SpawnOptions& options) {
 
     int report[2];  // carries errno from a failed exec back to the parent
     if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(strerror(errno)));
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork: " + std::string(strerror(errno)));
-    if (pid_ == 0) {
-        // Dies with the test, so a test killed by its timeout leaves no server or program behind.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // Lift every source above the low descriptors first, so no dup2 below overwrites one.
-        const int lift = 100;
-        const int reporter = fcntl(report[1], F_DUPFD_CLOEXEC, lift);
-        const int out = options.stdout_fd >= 0 ? fcntl(options.stdout_fd, F_DUPFD_CLOEXEC, lift) : -1;
-        const int err = options.stderr_fd >= 0 ? fcntl(options.stderr_fd, F_DUPFD_CLOEXEC, lift) : -1;
-        const int third = options.fd3 >= 0 ? fcntl(options.fd3, F_DUPFD_CLOEXEC, lift) : -1;
-        place(-1, 0, O_RDONLY);
-        place(out, 1, O_WRONLY);
-        place(err, 2, O_WRONLY);
-        if (third >= 0) place(third, 3, O_RDWR);
-        for (int fd = third >= 0 ? 4 : 3; fd < 1024; ++fd)
-            if (fd != reporter) close(fd);
-        execvpe(argv[0], argv.data(), envp.data());
-        const int error = errno;
-        (void)!write(reporter, &error, sizeof error);
-        _exit(127);
-    }
+    started_ = std::chrono::steady_clock::now();
+    // vfork, not fork: no copy of this process's page tables, so a start costs the same
+    // however much memory the starter holds (the benchmarks time start-ups from here).
+    const pid_t pid = vfork();
+    if (pid == 0) become(options, argv.data(), envp.data(), report[1]);
     close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        throw std::runtime_error("vfork: " + std::string(strerror(errno)));
+    }
+    pid_ = pid;
     int error = 0;
     const ssize_t got = read(report[0], &error, sizeof error);
     close(report[0]);
@@ -127,4 +139,11 @@ void ChildProcess::stop(std::chrono::steady_clock::duration grace) {
     }
 }
 
-}  // namespace e2e
+std::optional<long> status_kib(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return std::nullopt;
+}
+
+}  // namespace kit

@@ -4,10 +4,11 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
-namespace e2e {
+namespace kit {
 
 // One look at the window.
 struct Sample {
@@ -26,6 +27,9 @@ public:
     FrameWatch& operator=(const FrameWatch&) = delete;
 
     Sample look();
+    // Sleeps until the program draws into the window (something the last look did not see
+    // yet) or `deadline` passes; true if it drew.
+    bool await_draw(std::chrono::steady_clock::time_point deadline);
 
 private:
     void release_shm();
@@ -43,4 +47,4 @@ private:
     int last_frame_ = -1;
 };
 
-}  // namespace e2e
+}  // namespace kit

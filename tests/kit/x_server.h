@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "harness/process.h"
+#include "kit/process.h"
 
-namespace e2e {
+namespace kit {
 
 enum class WindowManager { none, openbox, matchbox };
 std::string name_of(WindowManager wm);
@@ -29,6 +29,14 @@ public:
     Display* display() const { return display_; }
     WindowManager window_manager() const { return wm_; }
 
+    // Returns once the window manager has handled everything this connection sent so far,
+    // input included. Openbox grabs every button press to focus the window it lands in and
+    // only then hands it on, as late as its turn on the processor comes: a program under it
+    // has had a click only after this. Nothing to wait for without a window manager; matchbox
+    // offers no way to ask (no _NET_REQUEST_FRAME_EXTENTS), so it is not waited for either.
+    // Throws std::runtime_error when the window manager does not answer within seconds.
+    void settle();
+
     // Ends the server abruptly while clients are connected. The test's own connection is
     // closed first: Xlib would end this process on its loss.
     void kill_server(int signal);
@@ -41,6 +49,7 @@ private:
     std::unique_ptr<ChildProcess> xvfb_;
     std::unique_ptr<ChildProcess> wm_process_;
     Display* display_ = nullptr;
+    Window settle_probe_ = 0;  // an unmapped window the window manager is asked about
 };
 
-}  // namespace e2e
+}  // namespace kit

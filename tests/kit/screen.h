@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+#include "window/display_area.h"
+
+namespace kit {
+
+// The server's and the decoder's fourth byte of a pixel carry nothing.
+constexpr std::uint32_t rgb_mask = 0xFFFFFF;
 
 // Pixels read back from the X server, 0xRRGGBB, rows top to bottom.
 struct Image {
@@ -25,11 +30,12 @@ std::optional<Image> grab(Display* display, Window window, int x, int y, int w, 
 // Writes `image` as a PNG file; false if it could not.
 bool write_png(const Image& image, const std::string& path);
 
-// Where the frame picture sits in the client area, and how much of it is visible.
-constexpr int frame_x = 2;
-constexpr int frame_y = 2;
-constexpr int frame_visible_width = 508;
-constexpr int frame_visible_height = 382;
+// Where the frame picture sits in the client area, and how much of it is visible: the
+// display area's inner area, cut off by the client area's bottom edge.
+constexpr int frame_x = display_area::border;
+constexpr int frame_y = display_area::border;
+constexpr int frame_visible_width = display_area::inner_width;
+constexpr int frame_visible_height = display_area::client_height - display_area::border;
 
 // What identify_frame reports besides a picture's index 0 ... 23 (holder ImageN is N - 1).
 constexpr int no_picture = -1;   // something on screen, but none of the 24 pictures
@@ -40,4 +46,4 @@ constexpr int window_gone = -2;  // the window could not be read back at all
 int identify_frame(const std::uint32_t* pixels, int likely = -1);
 int identify_frame(const Image& frame_area);
 
-}  // namespace e2e
+}  // namespace kit

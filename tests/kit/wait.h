@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace e2e {
+namespace kit {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -24,4 +24,4 @@ inline double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-}  // namespace e2e
+}  // namespace kit

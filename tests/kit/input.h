@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 
-namespace e2e {
+namespace kit {
 
 // Real input through the XTest extension: the server turns these into the same events a
 // keyboard and a mouse would give. Each call waits until the server has taken the events.
@@ -23,4 +23,4 @@ void click(Display* display, unsigned button = 1);
 // Where a client-area position of `window` lies on the screen.
 void client_to_root(Display* display, Window window, int x, int y, int& root_x, int& root_y);
 
-}  // namespace e2e
+}  // namespace kit

@@ -1,4 +1,4 @@
-#include "harness/screen.h"
+#include "kit/screen.h"
 
 #include <X11/Xutil.h>
 #include <png.h>
@@ -10,11 +10,10 @@
 #include "frames/decode.h"
 #include "frames/embedded_frames.h"
 
-namespace e2e {
+namespace kit {
 
 namespace {
 
-constexpr std::uint32_t rgb_mask = 0xFFFFFF;  // the server's and the decoder's fourth byte carry nothing
 
 // The visible part of each picture the program carries, as the window would show it.
 class Catalogue {
@@ -112,4 +111,4 @@ int identify_frame(const Image& frame_area) {
     return identify_frame(frame_area.pixels.data());
 }
 
-}  // namespace e2e
+}  // namespace kit

@@ -1,4 +1,4 @@
-#include "harness/x_server.h"
+#include "kit/x_server.h"
 
 #include <X11/Xatom.h>
 #include <fcntl.h>
@@ -12,9 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "harness/wait.h"
+#include "kit/wait.h"
 
-namespace e2e {
+namespace kit {
 
 namespace {
 
@@ -43,6 +43,24 @@ int read_display_number(int fd, Clock::duration timeout) {
         if (text.find('\n') != std::string::npos) return std::atoi(text.c_str());
     }
     return -1;
+}
+
+bool supports(Display* d, const char* what) {
+    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
+    const Atom wanted = XInternAtom(d, what, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 1024, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
 }
 
 bool window_manager_announced(Display* d) {
@@ -89,7 +107,7 @@ std::string name_of(WindowManager wm) {
 XServer::XServer(WindowManager wm) : wm_(wm) {
     XSetErrorHandler(ignore_error);
 
-    std::string log_template = (std::filesystem::temp_directory_path() / "torvane-e2e-xvfb-XXXXXX").string();
+    std::string log_template = (std::filesystem::temp_directory_path() / "torvane-xvfb-XXXXXX").string();
     const int log_fd = mkstemp(log_template.data());
     if (log_fd < 0) throw std::runtime_error("cannot create Xvfb's log file");
     log_path_ = log_template;
@@ -133,9 +151,44 @@ XServer::XServer(WindowManager wm) : wm_(wm) {
     const bool managing = wait_until(
         [&] { return wm_process_->poll() || (window_manager_announced(display_) && window_manager_maps(display_)); }, 20s);
     if (!managing || wm_process_->poll()) throw std::runtime_error(name_of(wm) + " did not start on " + name_);
+
+    // A round trip through the window manager: it answers a request for a window's frame
+    // extents, even for a window it does not manage, by setting them on that window.
+    if (supports(display_, "_NET_REQUEST_FRAME_EXTENTS")) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        settle_probe_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, CopyFromParent,
+                                      InputOnly, CopyFromParent, CWEventMask, &attributes);
+        XSync(display_, False);
+    }
+}
+
+void XServer::settle() {
+    if (settle_probe_ == 0 || display_ == nullptr) return;
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = settle_probe_;
+    request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display_);
+    // The window manager reads its events in order: by the time it answers, it has passed on
+    // the input it grabbed before this request.
+    const bool answered = wait_until(
+        [&] {
+            XEvent e;
+            while (XCheckTypedWindowEvent(display_, settle_probe_, PropertyNotify, &e))
+                if (e.xproperty.atom == extents) return true;
+            return false;
+        },
+        10s);
+    if (!answered) throw std::runtime_error(name_of(wm_) + " did not answer within 10 s");
 }
 
 XServer::~XServer() {
+    if (settle_probe_ != 0 && display_ != nullptr) XDestroyWindow(display_, settle_probe_);
     if (wm_process_) wm_process_->stop(2s);
     if (display_ != nullptr) XCloseDisplay(display_);
     if (xvfb_) xvfb_->stop(5s);
@@ -156,4 +209,4 @@ void XServer::kill_server(int signal) {
     }
 }
 
-}  // namespace e2e
+}  // namespace kit

@@ -1,4 +1,4 @@
-#include "harness/input.h"
+#include "kit/input.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace e2e {
+namespace kit {
 
 void type_key(Display* d, KeySym keysym) {
     const KeyCode code = XKeysymToKeycode(d, keysym);
@@ -57,4 +57,4 @@ void click(Display* d, unsigned button) {
     release_button(d, button);
 }
 
-}  // namespace e2e
+}  // namespace kit

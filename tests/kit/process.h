@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace kit {
 
 // How a child process ended.
 struct ExitStatus {
@@ -20,10 +20,12 @@ struct ExitStatus {
     std::string describe() const;
 };
 
+// Environment changes: a value sets the variable, nullopt removes it.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
 struct SpawnOptions {
     std::vector<std::string> argv;  // argv[0] is looked up in PATH
-    // Environment changes: a value sets the variable, nullopt removes it.
-    std::map<std::string, std::optional<std::string>> env;
+    Environment env;
     int stdout_fd = -1;  // -1: /dev/null
     int stderr_fd = -1;  // -1: /dev/null
     int fd3 = -1;        // handed to the child as its descriptor 3 when set
@@ -39,6 +41,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Just before the process was started, for timing its start-up from outside.
+    std::chrono::steady_clock::time_point started() const { return started_; }
     // The exit status if the process has ended, without waiting.
     std::optional<ExitStatus> poll();
     std::optional<ExitStatus> wait_for(std::chrono::steady_clock::duration timeout);
@@ -48,7 +52,12 @@ public:
 
 private:
     pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point started_;
     std::optional<ExitStatus> status_;
 };
 
-}  // namespace e2e
+// A size field of /proc/PID/status ("VmRSS", "VmHWM" ...) in KiB; nullopt when the process
+// or the field is not there.
+std::optional<long> status_kib(pid_t pid, const std::string& field);
+
+}  // namespace kit
