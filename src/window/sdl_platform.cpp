@@ -72,8 +72,11 @@ std::string SdlPlatform::open() {
     if (std::string error = set_window_identity(window_); !error.empty()) return error;
     // The desktop's scaling is known only once there is a window to ask; it is still hidden.
     scale_ = display_scale::for_dpi(desktop_xft_dpi(window_));
-    if (scale_ != 1)
+    if (scale_ != 1) {
         SDL_SetWindowSize(window_, display_area::client_width * scale_, display_area::client_height * scale_);
+        // SDL put the window in the middle of the screen at its first size; keep it there.
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     router_ = EventRouter(scale_);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return SDL_GetError();

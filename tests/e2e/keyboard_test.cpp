@@ -23,7 +23,7 @@ struct CommandKeys {
 constexpr CommandKeys main_keys{"MainKeys", XK_plus, XK_minus, XK_asterisk, XK_slash};
 constexpr CommandKeys keypad_keys{"Keypad", XK_KP_Add, XK_KP_Subtract, XK_KP_Multiply, XK_KP_Divide};
 
-class CommandKey : public Scenario, public ::testing::WithParamInterface<std::tuple<WindowManager, CommandKeys>> {
+class CommandKey : public Scenario, public ::testing::WithParamInterface<std::tuple<Desktop, CommandKeys>> {
 protected:
     const CommandKeys& keys() const { return std::get<1>(GetParam()); }
 
@@ -68,16 +68,15 @@ TEST_P(CommandKey, PlusAndMinusStartRotationsThatMoveTwoPhasesFirstAndStarOrSlas
     expect_stop(keys().star, -1);
 }
 
-std::string command_key_name(const ::testing::TestParamInfo<std::tuple<WindowManager, CommandKeys>>& info) {
+std::string command_key_name(const ::testing::TestParamInfo<std::tuple<Desktop, CommandKeys>>& info) {
     return name_of(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(, CommandKey,
-                         ::testing::Combine(::testing::Values(WindowManager::none, WindowManager::openbox),
-                                            ::testing::Values(main_keys, keypad_keys)),
+                         ::testing::Combine(desktops, ::testing::Values(main_keys, keypad_keys)),
                          command_key_name);
 
-class Keyboard : public Scenario, public ::testing::WithParamInterface<WindowManager> {
+class Keyboard : public Scenario, public ::testing::WithParamInterface<Desktop> {
 protected:
     int stopped_program() {
         start_program(GetParam());
@@ -202,7 +201,7 @@ TEST_P(Keyboard, EscEndsTheProgramWithStatus0) {
     expect_ended_cleanly_after("ESC");
 }
 
-INSTANTIATE_TEST_SUITE_P(, Keyboard, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
+INSTANTIATE_TEST_SUITE_P(, Keyboard, desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

@@ -2,11 +2,14 @@
 #include "harness/scenario.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <fstream>
 
 namespace e2e {
 namespace {
 
-class StartUp : public Scenario, public ::testing::WithParamInterface<WindowManager> {};
+class StartUp : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 
 std::string text_property(Display* d, Window w, Atom property, Atom type) {
     Atom actual = None;
@@ -33,8 +36,48 @@ TEST_P(StartUp, CaptionAndClientSize) {
         << "_NET_WM_NAME differs";
     XWindowAttributes a;
     ASSERT_NE(XGetWindowAttributes(display(), window(), &a), 0);
-    EXPECT_EQ(a.width, 512) << "client area width";
-    EXPECT_EQ(a.height, 384) << "client area height";
+    EXPECT_EQ(a.width, 512 * scale()) << "client area width";
+    EXPECT_EQ(a.height, 384 * scale()) << "client area height";
+}
+
+// The desktop entry's StartupWMClass, from the entry the build writes.
+std::string startup_wm_class() {
+    std::ifstream entry(TORVANE_DESKTOP_ENTRY);
+    const std::string key = "StartupWMClass=";
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    return {};
+}
+
+TEST_P(StartUp, CarriesItsIconAndTheClassItsDesktopEntryNames) {
+    start_program(GetParam());
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(display(), window(), &hint), 0) << "the window has no WM_CLASS";
+    const std::string instance = hint.res_name, wm_class = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    EXPECT_EQ(instance, "torvane");
+    EXPECT_FALSE(startup_wm_class().empty()) << "no StartupWMClass in " << TORVANE_DESKTOP_ENTRY;
+    EXPECT_EQ(wm_class, startup_wm_class()) << "the desktop entry would not find the window";
+
+    // _NET_WM_ICON: width, height, then width x height ARGB pixels, not all transparent.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display(), window(), XInternAtom(display(), "_NET_WM_ICON", False), 0, 1 << 16,
+                                 False, XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    const auto* icon = reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items as longs
+    ASSERT_TRUE(data != nullptr && format == 32 && count >= 2) << "the window has no _NET_WM_ICON";
+    EXPECT_EQ(icon[0], 64u);
+    EXPECT_EQ(icon[1], 64u);
+    EXPECT_EQ(count, 2 + icon[0] * icon[1]);
+    unsigned long opaque = 0;
+    for (unsigned long i = 2; i < count; ++i) opaque += ((icon[i] >> 24) & 0xFF) == 0xFF;  // longs may be sign-extended
+    EXPECT_GT(opaque, count / 8) << "the icon is (nearly) all transparent";
+    EXPECT_LT(opaque, count - 2) << "the icon has no transparent background";
+    XFree(data);
 }
 
 // Luminance 0 ... 255 of a pixel, enough to tell the border's dark and light edges apart.
@@ -45,24 +88,22 @@ int brightness(std::uint32_t rgb) {
 TEST_P(StartUp, SunkenBorderAroundThePictureAtTwoTwo) {
     start_program(GetParam());
     await_animation();  // the border comes with the first repaint, just after Image1
-    const std::optional<Image> client = grab(display(), window(), 0, 0, 512, 384);
+    const int s = scale();
+    const std::optional<Image> client = grab(display(), window(), 0, 0, 512 * s, 384 * s);
     ASSERT_TRUE(client.has_value()) << "the window could not be read back";
-    // A sunken edge: dark along the top and the left, light along the right.
-    for (int x = 1; x < 510; ++x)
-        for (int y = 0; y < 2; ++y)
+    // A sunken edge, two pixels wide at the standard scale: dark along the top and the left,
+    // light along the right.
+    for (int x = s; x < 510 * s; ++x)
+        for (int y = 0; y < 2 * s; ++y)
             ASSERT_LT(brightness(client->at(x, y)), 160) << "top border not dark at (" << x << ", " << y << ")";
-    for (int y = 1; y < 384; ++y) {
-        for (int x = 0; x < 2; ++x)
+    for (int y = s; y < 384 * s; ++y) {
+        for (int x = 0; x < 2 * s; ++x)
             ASSERT_LT(brightness(client->at(x, y)), 160) << "left border not dark at (" << x << ", " << y << ")";
-        for (int x = 510; x < 512; ++x)
+        for (int x = 510 * s; x < 512 * s; ++x)
             ASSERT_GE(brightness(client->at(x, y)), 180) << "right border not light at (" << x << ", " << y << ")";
     }
-    Image inside;
-    inside.width = frame_visible_width;
-    inside.height = frame_visible_height;
-    for (int y = 0; y < frame_visible_height; ++y)
-        for (int x = 0; x < frame_visible_width; ++x) inside.pixels.push_back(client->at(frame_x + x, frame_y + y));
-    EXPECT_GE(identify_frame(inside), 0) << "the 508 x 382 pixels at (2, 2) are not one of the pictures, unscaled";
+    EXPECT_GE(frame(), 0) << "the 508 x 382 picture pixels at (2, 2), each an exact " << s << " x " << s
+                          << " block, are not one of the pictures";
 }
 
 TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
@@ -76,7 +117,7 @@ TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
         << "the start-up rotation went wrong: " << t.against(stays(), turns(+1));
 }
 
-INSTANTIATE_TEST_SUITE_P(, StartUp, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
+INSTANTIATE_TEST_SUITE_P(, StartUp, desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

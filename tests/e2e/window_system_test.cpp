@@ -43,7 +43,7 @@ class EnlargingWindowManager : public Scenario {};
 
 // matchbox-window-manager gives every window the whole screen, whatever its size hints say.
 TEST_F(EnlargingWindowManager, AnimationAndKeysStillWork) {
-    start_program(WindowManager::matchbox);
+    start_program({WindowManager::matchbox});
     XWindowAttributes a{};
     const bool enlarged = wait_until(
         [&] { return XGetWindowAttributes(display(), window(), &a) != 0 && (a.width > 512 || a.height > 384); },

@@ -5,6 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -12,10 +13,31 @@
 
 namespace kit {
 
-FrameWatch::FrameWatch(Display* display, Window window)
+namespace {
+
+// Replaces each scale x scale block of `drawn` (w x h blocks) by its one colour in `out`;
+// false if a block is not of one colour.
+bool shrink_blocks(const std::uint32_t* drawn, int w, int h, int scale, std::uint32_t* out) {
+    const int pitch = w * scale;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t* block = drawn + static_cast<std::size_t>(y) * scale * pitch + x * scale;
+            for (int by = 0; by < scale; ++by)
+                for (int bx = 0; bx < scale; ++bx)
+                    if (block[by * pitch + bx] != block[0]) return false;
+            out[y * w + x] = block[0];
+        }
+    return true;
+}
+
+}  // namespace
+
+FrameWatch::FrameWatch(Display* display, Window window, int scale)
     : display_(display),
       window_(window),
-      pixels_(static_cast<std::size_t>(frame_visible_width) * frame_visible_height) {
+      scale_(scale),
+      pixels_(static_cast<std::size_t>(frame_visible_width) * frame_visible_height),
+      blocks_(scale == 1 ? 0 : pixels_.size() * scale * scale) {
     int damage_error_base = 0;
     if (!XDamageQueryExtension(display_, &damage_event_base_, &damage_error_base))
         throw std::runtime_error("the X server has no DAMAGE extension");
@@ -24,7 +46,7 @@ FrameWatch::FrameWatch(Display* display, Window window)
     XWindowAttributes a;
     if (XShmQueryExtension(display_) && XGetWindowAttributes(display_, window_, &a) != 0) {
         shm_image_ = XShmCreateImage(display_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &shm_,
-                                     frame_visible_width, frame_visible_height);
+                                     frame_visible_width * scale_, frame_visible_height * scale_);
         if (shm_image_ != nullptr) {
             shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(shm_image_->bytes_per_line) * shm_image_->height,
                                 IPC_CREAT | 0600);
@@ -35,7 +57,8 @@ FrameWatch::FrameWatch(Display* display, Window window)
             XSync(display_, False);
             shmctl(shm_.shmid, IPC_RMID, nullptr);  // freed once both sides let go, even if this process dies
             // A server that cannot reach this process's memory fails only on use.
-            if (!attached_ || !XShmGetImage(display_, window_, shm_image_, frame_x, frame_y, AllPlanes)) release_shm();
+            if (!attached_ || !XShmGetImage(display_, window_, shm_image_, frame_x * scale_, frame_y * scale_, AllPlanes))
+                release_shm();
         }
     }
     XSync(display_, False);
@@ -61,18 +84,23 @@ void FrameWatch::release_shm() {
 }
 
 bool FrameWatch::read_frame_area() {
+    const int w = frame_visible_width * scale_, h = frame_visible_height * scale_;
+    std::uint32_t* const drawn = scale_ == 1 ? pixels_.data() : blocks_.data();
     if (shm_image_ != nullptr) {
-        if (!XShmGetImage(display_, window_, shm_image_, frame_x, frame_y, AllPlanes)) return false;
-        for (int row = 0; row < frame_visible_height; ++row) {
+        if (!XShmGetImage(display_, window_, shm_image_, frame_x * scale_, frame_y * scale_, AllPlanes)) return false;
+        for (int row = 0; row < h; ++row) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(shm_image_->data + row * shm_image_->bytes_per_line);
-            std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * frame_visible_width;
-            for (int col = 0; col < frame_visible_width; ++col) out[col] = in[col] & rgb_mask;
+            std::uint32_t* out = drawn + static_cast<std::size_t>(row) * w;
+            for (int col = 0; col < w; ++col) out[col] = in[col] & rgb_mask;
         }
-        return true;
+    } else {
+        const std::optional<Image> area = grab(display_, window_, frame_x * scale_, frame_y * scale_, w, h);
+        if (!area) return false;
+        std::copy(area->pixels.begin(), area->pixels.end(), drawn);
     }
-    const std::optional<Image> area = grab(display_, window_, frame_x, frame_y, frame_visible_width, frame_visible_height);
-    if (!area) return false;
-    pixels_ = area->pixels;
+    // A block that is not of one colour is no picture: marked so that none matches.
+    if (scale_ != 1 && !shrink_blocks(drawn, frame_visible_width, frame_visible_height, scale_, pixels_.data()))
+        pixels_[0] = ~rgb_mask;
     return true;
 }
 
@@ -108,8 +136,8 @@ int FrameWatch::count_draws(unsigned long look_request) {
     XEvent event;
     while (XCheckIfEvent(display_, &event, is_draw_before, reinterpret_cast<XPointer>(&want))) {
         const XRectangle& r = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
-        if (r.x <= frame_x && r.y <= frame_y && r.x + r.width >= frame_x + frame_visible_width &&
-            r.y + r.height >= frame_y + frame_visible_height)
+        if (r.x <= frame_x * scale_ && r.y <= frame_y * scale_ && r.x + r.width >= (frame_x + frame_visible_width) * scale_ &&
+            r.y + r.height >= (frame_y + frame_visible_height) * scale_)
             ++draws;
     }
     return draws;

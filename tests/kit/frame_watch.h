@@ -21,7 +21,9 @@ struct Sample {
 // since the last one even when this process was not scheduled for a while.
 class FrameWatch {
 public:
-    FrameWatch(Display* display, Window window);
+    // `scale`: the program draws at that display scale, each picture pixel a scale x scale
+    // block; a look then sees a picture only where every block is exact.
+    FrameWatch(Display* display, Window window, int scale = 1);
     ~FrameWatch();
     FrameWatch(const FrameWatch&) = delete;
     FrameWatch& operator=(const FrameWatch&) = delete;
@@ -38,12 +40,14 @@ private:
 
     Display* display_;
     Window window_;
+    int scale_;
     Damage damage_ = 0;
     int damage_event_base_ = 0;
     XShmSegmentInfo shm_{};
     XImage* shm_image_ = nullptr;  // null: reading through XGetImage instead
     bool attached_ = false;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> pixels_;  // the frame area at scale 1
+    std::vector<std::uint32_t> blocks_;  // the frame area as drawn, at a larger scale
     int last_frame_ = -1;
 };
 

@@ -163,6 +163,14 @@ XServer::XServer(WindowManager wm) : wm_(wm) {
     }
 }
 
+void XServer::set_desktop_dpi(int dpi) {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    // The server started with -noreset, so the property outlives this connection's requests.
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(display_, False);
+}
+
 void XServer::settle() {
     if (settle_probe_ == 0 || display_ == nullptr) return;
     const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);

@@ -29,6 +29,10 @@ public:
     Display* display() const { return display_; }
     WindowManager window_manager() const { return wm_; }
 
+    // Sets the desktop's Xft.dpi in the server's resource database (the root window's
+    // RESOURCE_MANAGER), as desktops do for their scaling; programs started later read it.
+    void set_desktop_dpi(int dpi);
+
     // Returns once the window manager has handled everything this connection sent so far,
     // input included. Openbox grabs every button press to focus the window it lands in and
     // only then hands it on, as late as its turn on the processor comes: a program under it

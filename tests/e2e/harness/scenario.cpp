@@ -42,8 +42,14 @@ void Scenario::TearDown() {
     server_.reset();
 }
 
-void Scenario::start_program(WindowManager wm) {
-    server_ = std::make_unique<XServer>(wm);
+std::string name_of(const Desktop& desktop) {
+    return name_of(desktop.wm) + (desktop.scale == 1 ? "" : "_Scale" + std::to_string(desktop.scale));
+}
+
+void Scenario::start_program(Desktop desktop) {
+    server_ = std::make_unique<XServer>(desktop.wm);
+    scale_ = desktop.scale;
+    if (scale_ != 1) server_->set_desktop_dpi(96 * scale_);
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
     move_pointer(display(), XServer::screen_width - 1, XServer::screen_height - 1);
     program_ = std::make_unique<Program>(TORVANE_PROGRAM, server_->display_name());
@@ -53,7 +59,7 @@ void Scenario::start_program(WindowManager wm) {
                                  (program_->running() ? "it is still running" : "it ended") +
                                  "; its stderr: " + one_line(program_->error_output()));
     window_ = *w;
-    watch_ = std::make_unique<FrameWatch>(display(), window_);
+    watch_ = std::make_unique<FrameWatch>(display(), window_, scale_);
 }
 
 int Scenario::await_picture(Clock::duration timeout) {
@@ -138,7 +144,7 @@ void Scenario::type(KeySym keysym) {
 }
 
 void Scenario::move_to(Point client) {
-    move_pointer_to(display(), window_, client.x, client.y);
+    move_pointer_to(display(), window_, client.x * scale_, client.y * scale_);
     server_->settle();
 }
 

@@ -36,6 +36,21 @@ constexpr Point quick_spot{60, 60};
 // Test names for scenarios run under each kind of window manager.
 inline std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
 
+// Where a scenario runs: under which window manager, and at which display scale.
+struct Desktop {
+    // Not explicit: a scenario that names only its window manager runs at the standard scale.
+    Desktop(WindowManager window_manager = WindowManager::none, int display_scale = 1)
+        : wm(window_manager), scale(display_scale) {}
+    WindowManager wm;
+    int scale;
+};
+std::string name_of(const Desktop& desktop);
+inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
+// The desktops most scenarios run on: a bare X server, openbox, and a bare X server whose
+// desktop asks for twice the standard density (Xft.dpi 192).
+inline const auto desktops = ::testing::Values(Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
+                                               Desktop{WindowManager::none, 2});
+
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
 // Once the picture has changed `count` times.
@@ -62,7 +77,9 @@ protected:
     // well away from where the window appears, then starts the program and waits for its
     // window. These helpers throw std::runtime_error when the scenario cannot go on, which
     // fails the test with that reason.
-    void start_program(WindowManager wm = WindowManager::none);
+    // With a scale above 1 the desktop asks for that display scale (Xft.dpi = 96 x scale);
+    // positions given to the input helpers below stay those of the standard-size window.
+    void start_program(Desktop desktop = {});
     // Waits until the window shows one of the pictures and returns it.
     int await_picture(Clock::duration timeout = 10s);
     // Waits until the animation loop runs (a picture, then another) and returns the picture
@@ -72,6 +89,7 @@ protected:
     void await_keyboard_focus();
 
     Display* display() const { return server_->display(); }
+    int scale() const { return scale_; }
     Window window() const { return window_; }
     XServer& server() { return *server_; }
     // Ends the X server under the running program (see XServer::kill_server).
@@ -119,6 +137,7 @@ private:
     std::unique_ptr<Program> program_;
     std::unique_ptr<FrameWatch> watch_;
     Window window_ = 0;
+    int scale_ = 1;
 };
 
 }  // namespace e2e
