@@ -19,9 +19,11 @@
 #include "frames/embedded_frames.h"
 #include "kit/input.h"
 #include "kit/process.h"
+#include "kit/program.h"
 #include "kit/wait.h"
 #include "kit/x_server.h"
 #include "loops.h"
+#include "window/display_area.h"
 #include "measure.h"
 
 using bench::median;
@@ -148,9 +150,85 @@ double delay_ns_per_count(float k, double min_seconds) {
     return static_cast<double>(t1 - t0) / static_cast<double>(done);
 }
 
+// One pass at k = 0, the viewer against the bare loop, in alternating rounds.
+struct PassRates {
+    double viewer = 0, bare = 0, ratio = 0;  // passes per second; the median of paired ratios
+};
+
+PassRates measure_passes(loops::Viewer& view, loops::BareLoop& bare) {
+    constexpr int rounds = 11, passes = 3000;
+    std::vector<double> view_rate, bare_rate, ratio;
+    for (int r = 0; r < rounds; ++r) {
+        bare_rate.push_back(bare.run(20, passes).passes_per_second(passes));
+        view_rate.push_back(view.run({0, 0, 20, passes, false}).passes_per_second(passes));
+        ratio.push_back(bare_rate.back() / view_rate.back());
+    }
+    return {median(view_rate), median(bare_rate), median(ratio)};
+}
+
+// Set in the environment of the benchmark's own second run, which measures passes at this
+// display scale: SDL reads the desktop's dpi setting once per process, when it connects.
+constexpr const char* scale_variable = "TORVANE_BENCH_SCALE";
+
+// The second run: its own X server whose desktop asks for `scale`, wide enough for the viewer
+// and the bare loop side by side; prints the viewer's and the bare loop's rates and the ratio.
+int passes_at_scale(int scale, const Holders& images) {
+    kit::XServer server(kit::WindowManager::none, 2 * display_area::client_width * scale,
+                        display_area::client_height * scale);
+    server.set_desktop_dpi(static_cast<int>(96 * scale));
+    setenv("DISPLAY", server.display_name().c_str(), 1);
+    loops::Viewer view(images);
+    loops::BareLoop bare(images, scale);
+    kit::move_pointer(server.display(), 2 * display_area::client_width * scale - 1,
+                      display_area::client_height * scale - 1);  // over the bare loop's window
+    const PassRates r = measure_passes(view, bare);
+    std::printf("%f %f %f\n", r.viewer, r.bare, r.ratio);
+    std::fflush(stdout);
+    std::_Exit(0);  // as below: only the X server needs ending, and it goes with this process
+}
+
+// This benchmark again, at display scale `scale`.
+PassRates measure_passes_at_scale(int scale) {
+    using namespace std::chrono_literals;
+    kit::Program run("/proc/self/exe", std::nullopt, {{scale_variable, std::to_string(scale)}});
+    const std::optional<kit::ExitStatus> end = run.wait_for_exit(300s);
+    PassRates r;
+    std::istringstream in(run.output());
+    if (!end || !end->success() || !(in >> r.viewer >> r.bare >> r.ratio))
+        throw std::runtime_error("the run at scale " + std::to_string(scale) + " failed: " + run.error_output());
+    return r;
+}
+
+// Peak resident memory of the viewer program on a desktop that asks for `scale`, after a
+// second of animation; the median of three starts.
+double viewer_hwm_at_scale(const std::string& viewer, int scale) {
+    using namespace std::chrono_literals;
+    kit::XServer server;
+    server.set_desktop_dpi(96 * scale);
+    kit::move_pointer(server.display(), kit::XServer::screen_width - 1, kit::XServer::screen_height - 1);
+    std::vector<double> hwm;
+    for (int r = 0; r < 3; ++r) {
+        kit::Program program(viewer, server.display_name());
+        if (!program.wait_for_window(server.display(), 10s)) throw std::runtime_error("the viewer showed no window");
+        sleep(1);
+        hwm.push_back(status_bytes(program.pid(), "VmHWM"));
+    }
+    return median(hwm);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* scale = std::getenv(scale_variable)) {
+        Holders images;
+        if (const std::string e = decode_holders(embedded_frames(), images); !e.empty()) return 1;
+        try {
+            return passes_at_scale(std::atoi(scale), images);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "torvane_bench: %s\n", e.what());
+            return 1;
+        }
+    }
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s VIEWER STARTUP_FLOOR STARTUP_PROBE  (under X; see scripts/bench.sh)\n",
                      argv[0]);
@@ -182,14 +260,8 @@ int main(int argc, char** argv) {
         if (std::string(SDL_GetCurrentVideoDriver()) != "x11") throw std::runtime_error("SDL is not on X11");
 
         progress("one pass at k = 0 against the bare loop");
-        constexpr int pass_rounds = 11, passes = 3000;
-        std::vector<double> view_rate, bare_rate, pass_ratio;
-        for (int r = 0; r < pass_rounds; ++r) {
-            bare_rate.push_back(bare.run(20, passes).passes_per_second(passes));
-            view_rate.push_back(view.run({0, 0, 20, passes, false}).passes_per_second(passes));
-            pass_ratio.push_back(bare_rate.back() / view_rate.back());
-        }
-        const double k0_rate = median(view_rate), bare_k0_rate = median(bare_rate);
+        const PassRates k0 = measure_passes(view, bare);
+        const double k0_rate = k0.viewer, bare_k0_rate = k0.bare;
 
         progress("Delay from k = 10^3 to 10^8, and passes at k = 10^6 and 10^4");
         // Round by round, so that a busy spell of the machine touches every figure alike.
@@ -215,6 +287,11 @@ int main(int argc, char** argv) {
         double min_ns = median(rows.front().ns);
         for (const Row& r : rows) min_ns = std::min(min_ns, median(r.ns));
 
+        progress("one pass at k = 0 at display scale 2, in a second run of this benchmark");
+        const PassRates k0_scale2 = measure_passes_at_scale(2);
+        progress("peak memory at display scale 2");
+        const double hwm_scale2 = viewer_hwm_at_scale(viewer, 2);
+
         progress("allocations over 10,000 passes");
         const loops::Result allocs = view.run({0, 0, 10, 10000, true});
         const loops::Result bare_allocs = bare.run(10, 10000, 0, true);
@@ -237,7 +314,12 @@ int main(int argc, char** argv) {
         o << "| One pass at k = 0 (show picture + event pump) | " << grouped(k0_rate) << " passes/s ("
           << fmt("%.0f µs", 1e6 / k0_rate) << ") | " << grouped(bare_k0_rate) << " passes/s ("
           << fmt("%.0f µs", 1e6 / bare_k0_rate) << "): bare blit + window-surface update | "
-          << fmt("%.2f", median(pass_ratio)) << " | ≤ 1.1 and ≥ 3,000 passes/s |\n";
+          << fmt("%.2f", k0.ratio) << " | ≤ 1.1 and ≥ 3,000 passes/s |\n";
+        o << "| One pass at k = 0, display scale 2 (Xft.dpi 192: 1024 x 768 window) | " << grouped(k0_scale2.viewer)
+          << " passes/s (" << fmt("%.0f µs", 1e6 / k0_scale2.viewer) << ") | " << grouped(k0_scale2.bare)
+          << " passes/s (" << fmt("%.0f µs", 1e6 / k0_scale2.bare)
+          << "): bare blit of the same 1016 x 764 pixels, enlarged beforehand, + window-surface update | "
+          << fmt("%.2f", k0_scale2.ratio) << " | ≤ 1.1 |\n";
         o << "| Delay, per count | " << fmt("%.1f ns", ns_per_count) << " | – | – | k = 1,000,000 ≈ 15 passes/s |\n";
         o << "| Passes/s at k = 1,000,000 | " << fmt("%.2f", median(rate_1e6)) << " | "
           << fmt("%.2f", median(bare_1e6)) << ": bare loop + the same busy wait | "
@@ -252,6 +334,8 @@ int main(int argc, char** argv) {
           << " | " << fmt("%.1f MiB", st.floor_hwm / MiB) << ": minimal program; the 24 pictures alone "
           << fmt("%.1f MiB", frame_count * sizeof(std::uint32_t) * Picture::width * Picture::height / MiB) << " | "
           << fmt("%.2f", st.viewer_hwm / st.floor_hwm) << " | < 40 MiB |\n";
+        o << "| Peak resident memory (VmHWM) of the running viewer at display scale 2 | "
+          << fmt("%.1f MiB", hwm_scale2 / MiB) << " | – | – | < 40 MiB |\n";
 
         o << "\nDelay's cost against its spin count k (linear means the same ns per count throughout):\n\n";
         o << "| k | counts | time per Delay | ns per count | / lowest |\n|---|---|---|---|---|\n";

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <stdexcept>
 
 #include "alloc_counter.h"
@@ -23,22 +22,14 @@ namespace {
 // Thrown from the event pump to leave Form_Activate, which never returns by itself.
 struct PassesDone {};
 
-// Windows side by side on the kit's screen and clear of the parked pointer in its bottom-right
-// corner, so neither is drawn clipped.
-constexpr int viewer_x = 0, bare_x = display_area::client_width;
-static_assert(bare_x + display_area::client_width <= kit::XServer::screen_width);
+// Windows side by side on the screen, the viewer at the left, clear of the parked pointer in
+// the screen's bottom-right corner, so neither is drawn clipped.
+constexpr int viewer_x = 0;
+static_assert(2 * display_area::client_width <= kit::XServer::screen_width);
 
 [[noreturn]] void die(const char* what) {
     std::fprintf(stderr, "torvane_bench: %s: %s\n", what, SDL_GetError());
     std::exit(1);
-}
-
-std::set<Uint32> window_ids() {
-    std::set<Uint32> ids;
-    // SDL numbers its windows from 1 up and offers no list of them.
-    for (Uint32 id = 1; id < 256; ++id)
-        if (SDL_GetWindowFromID(id) != nullptr) ids.insert(id);
-    return ids;
 }
 
 // Delegates to the real platform, counts the event pumps and, after the fill, sets the
@@ -103,13 +94,11 @@ struct Viewer::Impl {
 };
 
 Viewer::Viewer(const Holders& images) : impl_(std::make_unique<Impl>(images)) {
-    const std::set<Uint32> before = window_ids();
     if (const std::string error = impl_->sdl.open(); !error.empty()) {
         std::fprintf(stderr, "torvane_bench: %s\n", error.c_str());
         std::exit(1);
     }
-    for (Uint32 id : window_ids())
-        if (!before.contains(id)) SDL_SetWindowPosition(SDL_GetWindowFromID(id), viewer_x, 0);
+    SDL_SetWindowPosition(impl_->sdl.window(), viewer_x, 0);
 }
 
 Viewer::~Viewer() = default;
@@ -128,30 +117,40 @@ Result Viewer::run(const Setting& setting) {
     return impl_->measuring.result();
 }
 
-BareLoop::BareLoop(const Holders& images) : images_(images) {
+BareLoop::BareLoop(const Holders& images, int scale) : scale_(scale) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) die("SDL_Init");
-    window_ = SDL_CreateWindow("bare loop", bare_x, 0, display_area::client_width, display_area::client_height,
-                               SDL_WINDOW_SHOWN);
+    const int w = display_area::client_width * scale, h = display_area::client_height * scale;
+    window_ = SDL_CreateWindow("bare loop", viewer_x + w, 0, w, h, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) die("SDL_CreateWindow");
     if (SDL_GetWindowSurface(window_) == nullptr) die("SDL_GetWindowSurface");
+    // The running loop's frames: lift setting 0, phases 0 ... 11, each pixel a scale x scale block.
+    for (int i = 0; i < phase_count; ++i) {
+        const Picture& p = images[i];
+        std::vector<std::uint32_t>& big = pictures_.emplace_back(static_cast<std::size_t>(Picture::width) * scale *
+                                                                  Picture::height * scale);
+        for (int y = 0; y < Picture::height * scale; ++y)
+            for (int x = 0; x < Picture::width * scale; ++x)
+                big[static_cast<std::size_t>(y) * Picture::width * scale + x] =
+                    p.pixels[static_cast<std::size_t>(y / scale) * Picture::width + x / scale];
+    }
 }
 
 Result BareLoop::run(int warmup, int passes, std::int64_t spin_counts, bool count_allocations) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) die("SDL_GetWindowSurface");
-    const SDL_Rect rect{kit::frame_x, kit::frame_y, kit::frame_visible_width, kit::frame_visible_height};
+    const int s = scale_;
+    const SDL_Rect rect{kit::frame_x * s, kit::frame_y * s, kit::frame_visible_width * s, kit::frame_visible_height * s};
     std::int64_t start_ns = 0;
     for (int pass = 0; pass < warmup + passes; ++pass) {
         if (pass == warmup) {
             if (count_allocations) alloc_counter::start();
             start_ns = bench::now_ns();
         }
-        // The running loop's frames: lift setting 0, phases 0 ... 11.
-        const Picture& p = images_[pass % 12];
+        const std::vector<std::uint32_t>& p = pictures_[pass % phase_count];
         auto* base = static_cast<unsigned char*>(surface->pixels);
         for (int y = 0; y < rect.h; ++y)
-            std::memcpy(base + (y + rect.y) * surface->pitch + rect.x * 4, p.pixels.data() + y * Picture::width,
+            std::memcpy(base + (y + rect.y) * surface->pitch + rect.x * 4, p.data() + y * Picture::width * s,
                         static_cast<std::size_t>(rect.w) * 4);
         if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) die("SDL_UpdateWindowSurfaceRects");
         if (spin_counts > 0) busy_wait(spin_counts);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "frames/picture.h"
 
@@ -41,14 +42,16 @@ private:
 
 // The floor of one pass: the same 508 x 382 blit of the same 12 pictures and the same
 // window-surface update, in a window of its own, then `spin_counts` counts of Delay's busy
-// wait (none for the floor of a pass at k = 0), and nothing else.
+// wait (none for the floor of a pass at k = 0), and nothing else. At a display scale above 1
+// the window and the blit are that much larger, copied from pictures enlarged beforehand.
 class BareLoop {
 public:
-    explicit BareLoop(const Holders& images);
+    explicit BareLoop(const Holders& images, int scale = 1);
     Result run(int warmup, int passes, std::int64_t spin_counts = 0, bool count_allocations = false);
 
 private:
-    const Holders& images_;
+    int scale_;
+    std::vector<std::vector<std::uint32_t>> pictures_;  // the 12 of lift setting 0, as drawn
     SDL_Window* window_ = nullptr;
 };
 

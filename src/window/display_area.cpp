@@ -13,6 +13,27 @@ constexpr std::uint32_t dark_shadow = 0x404040;  // inner top and left
 constexpr std::uint32_t highlight = 0xFFFFFF;    // outer bottom and right
 constexpr std::uint32_t light = face;            // inner bottom and right
 
+// Writes each of the first pixels of `from` `S` times into `to`, `w` pixels in all. The
+// fixed count lets the compiler vectorise it: at scale 2 it is as fast as a plain copy.
+template <int S>
+void widen(const std::uint32_t* from, std::uint32_t* to, int w) {
+    const int whole = w / S;
+    for (int x = 0; x < whole; ++x)
+        for (int i = 0; i < S; ++i) to[x * S + i] = from[x];
+    for (int x = whole * S; x < w; ++x) to[x] = from[x / S];
+}
+
+void widen(const std::uint32_t* from, std::uint32_t* to, int w, int scale) {
+    switch (scale) {
+        case 2: widen<2>(from, to, w); break;
+        case 3: widen<3>(from, to, w); break;
+        case 4: widen<4>(from, to, w); break;
+        default:
+            for (int x = 0; x < w; ++x) to[x] = from[x / scale];
+            break;
+    }
+}
+
 // Fills `r`, given in standard-size pixels, at `scale`; clipped to the target.
 void fill(PixelView t, Rect r, int scale, std::uint32_t colour) {
     const int x0 = std::max(r.x * scale, 0), x1 = std::min((r.x + r.w) * scale, t.width);
@@ -63,9 +84,7 @@ Rect draw_picture(PixelView t, const Picture& picture, int s) {
             continue;
         }
         // Widen the picture's row once, then repeat it for the rest of its block of rows.
-        int x = 0;
-        for (const std::uint32_t* p = from; x < w; ++p)
-            for (int i = 0; i < s && x < w; ++i) to[x++] = *p;
+        widen(from, to, w, s);
         for (int r = 1; r < s && y + r < h; ++r) std::memcpy(to + r * t.pitch, to, row_bytes);
     }
     return {x0, y0, w, h};

@@ -104,7 +104,7 @@ std::string name_of(WindowManager wm) {
     return "?";
 }
 
-XServer::XServer(WindowManager wm) : wm_(wm) {
+XServer::XServer(WindowManager wm, int width, int height) : wm_(wm) {
     XSetErrorHandler(ignore_error);
 
     std::string log_template = (std::filesystem::temp_directory_path() / "torvane-xvfb-XXXXXX").string();
@@ -116,7 +116,7 @@ XServer::XServer(WindowManager wm) : wm_(wm) {
     if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     SpawnOptions xvfb;
     xvfb.argv = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                 std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24"};
+                 std::to_string(width) + "x" + std::to_string(height) + "x24"};
     xvfb.stdout_fd = log_fd;
     xvfb.stderr_fd = log_fd;
     xvfb.fd3 = ready[1];

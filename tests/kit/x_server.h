@@ -16,10 +16,11 @@ std::string name_of(WindowManager wm);
 // own connection to it. Throws std::runtime_error when something cannot be started.
 class XServer {
 public:
+    // The screen's size unless another is asked for.
     static constexpr int screen_width = 1024;
     static constexpr int screen_height = 768;
 
-    explicit XServer(WindowManager wm = WindowManager::none);
+    explicit XServer(WindowManager wm = WindowManager::none, int width = screen_width, int height = screen_height);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -148,4 +148,22 @@ TEST(DrawingAtScale2, EveryPixelIsATwoByTwoBlockAndTheBorderFourPixelsWide) {
     EXPECT_NE(at(1020, 300) & 0xFFF, 508u);
 }
 
+TEST(DrawingAtScale2, LargerScalesReplicateEveryPixelExactlyToo) {
+    const Picture picture = numbered_picture();
+    for (const int s : {3, 4}) {
+        const int w = 512 * s, h = 384 * s;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0x123456);
+        const Rect r = draw_picture({pixels.data(), w, h, w}, picture, s);
+        EXPECT_EQ(r.w, 508 * s);
+        EXPECT_EQ(r.h, 382 * s);
+        for (const auto& [px, py] : {std::pair{0, 0}, std::pair{311, 200}, std::pair{507, 381}})
+            for (int dy = 0; dy < s; ++dy)
+                for (int dx = 0; dx < s; ++dx)
+                    ASSERT_EQ(pixels[static_cast<std::size_t>(2 * s + s * py + dy) * w + 2 * s + s * px + dx],
+                              static_cast<std::uint32_t>((py << 12) | px))
+                        << "scale " << s << ", picture pixel " << px << "," << py;
+        EXPECT_EQ(pixels[static_cast<std::size_t>(2 * s) * w + 510 * s], 0x123456u) << "scale " << s << ": clipped";
+    }
+}
+
 }  // namespace
