@@ -30,7 +30,6 @@ public:
     [[noreturn]] void fail(std::string_view what) override;
 
     SDL_Window* window() const { return window_; }
-    int scale() const { return scale_; }
 
 private:
     class FormSink;
