@@ -20,8 +20,9 @@ std::int16_t shift_state(SDL_Keymod mod) {
 
 constexpr char32_t replacement = 0xFFFD;
 
-}  // namespace
-
+// The next code point of UTF-8 text, advancing `p` past it; anything that is not a valid,
+// shortest-form encoding of a code point (overlong forms and surrogates included) is
+// consumed one byte at a time as U+FFFD.
 char32_t next_code_point(const unsigned char*& p) {
     const unsigned char* start = p;
     const unsigned char lead = *p++;
@@ -45,6 +46,8 @@ char32_t next_code_point(const unsigned char*& p) {
     }
     return cp;
 }
+
+}  // namespace
 
 void EventRouter::route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink) {
     switch (e.type) {

@@ -34,8 +34,3 @@ private:
     int scale_;
     bool press_on_area_ = false;
 };
-
-// The next code point of UTF-8 text, advancing `p` past it; anything that is not a valid,
-// shortest-form encoding of a code point (overlong forms and surrogates included) is
-// consumed one byte at a time as U+FFFD.
-char32_t next_code_point(const unsigned char*& p);
