@@ -1,16 +1,36 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 
-// What the window has to do with the desktop around it, beyond SDL's own reach.
+// What differs from one system to the next, behind the same few functions. Each system the
+// program is built for has one file that defines them (desktop_linux.cpp, ...), and the build
+// compiles only its own. Where a system has more than one window system and SDL picks one at
+// run time (Linux: X11 or Wayland), each has a file of its own beside it (desktop_x11.cpp).
+namespace desktop {
 
-// Gives the window what desktops know a program by: its icon, and on X the WM_CLASS that
-// the desktop entry names. Call it before the window is first shown. Returns an error
-// message, or nothing on success.
-std::string set_window_identity(SDL_Window* window);
+// One window system's ways with the main window.
+struct WindowSystem {
+    // The value of SDL_HINT_FRAMEBUFFER_ACCELERATION when the window surface is first taken;
+    // nullptr leaves it to SDL.
+    const char* framebuffer_acceleration;
+    // Gives the still hidden window what the desktop knows the program by (its icon, its class
+    // or app id). Returns the reason it failed, or nothing.
+    std::string (*set_window_identity)(SDL_Window* window);
+    // The whole-number display scale for the desktop's density (see display_scale.h), read once
+    // from the still hidden window.
+    int (*display_scale)(SDL_Window* window);
+};
 
-// The desktop's Xft.dpi setting, as desktops on X11 set it for their scaling: read from the
-// resource database the X server held when the program connected. Empty when there is none.
-std::string desktop_xft_dpi(SDL_Window* window);
+// Called once before SDL starts its video driver: whatever that driver reads as it starts.
+void prepare_video();
+
+// The window system of SDL's running video driver, by the driver's name.
+const WindowSystem& window_system(std::string_view video_driver);
+
+// Shows the one line that says why the program ends on a failure to whoever can see it.
+void report_failure(std::string_view line);
+
+}  // namespace desktop

@@ -2,12 +2,10 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "window/desktop.h"
-#include "window/display_scale.h"
 #include "window/form1.h"
 
 namespace {
@@ -50,9 +48,7 @@ private:
 };
 
 std::string SdlPlatform::open() {
-    // The window surface's default path goes through software OpenGL: far slower
-    // updates and tens of MiB more memory for a plain blit.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    desktop::prepare_video();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -69,15 +65,19 @@ std::string SdlPlatform::open() {
     window_ = SDL_CreateWindow(Form1::caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                display_area::client_width, display_area::client_height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return SDL_GetError();
-    if (std::string error = set_window_identity(window_); !error.empty()) return error;
+    const desktop::WindowSystem& system = desktop::window_system(driver != nullptr ? driver : "");
+    if (std::string error = system.set_window_identity(window_); !error.empty()) return error;
     // The desktop's scaling is known only once there is a window to ask; it is still hidden.
-    scale_ = display_scale::for_dpi(desktop_xft_dpi(window_));
+    scale_ = system.display_scale(window_);
     if (scale_ != 1) {
         SDL_SetWindowSize(window_, display_area::client_width * scale_, display_area::client_height * scale_);
         // SDL put the window in the middle of the screen at its first size; keep it there.
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     router_ = EventRouter(scale_);
+    // SDL reads this when it makes the window's surface, which is now.
+    if (system.framebuffer_acceleration != nullptr)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, system.framebuffer_acceleration);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return SDL_GetError();
     if (!is_xrgb8888(*surface->format))
@@ -129,6 +129,8 @@ void SdlPlatform::event_pump(Form1& form) {
 void SdlPlatform::end_program() { std::_Exit(0); }
 
 void SdlPlatform::fail(std::string_view what) {
-    std::fprintf(stderr, "torvane: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::string line = "torvane: ";
+    line += what;
+    desktop::report_failure(line);
     std::_Exit(1);
 }

@@ -1,5 +1,3 @@
-#include "window/desktop.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xresource.h>
@@ -7,9 +5,14 @@
 
 #include <optional>
 
-namespace {
+#include "window/desktop.h"
+#include "window/display_scale.h"
+#include "window/window_icon.h"
 
-constexpr int icon_side = TORVANE_WINDOW_ICON_SIZE;
+// The X11 side of the main window: the icon and WM_CLASS that the desktop entry names, and the
+// desktop's Xft.dpi setting, as desktops on X11 set it for their scaling.
+namespace desktop {
+namespace {
 
 // The window's X connection and id, when it is an X window.
 std::optional<decltype(SDL_SysWMinfo{}.info.x11)> x11_of(SDL_Window* window) {
@@ -19,21 +22,8 @@ std::optional<decltype(SDL_SysWMinfo{}.info.x11)> x11_of(SDL_Window* window) {
     return info.info.x11;
 }
 
-}  // namespace
-
-// Begin and end of the icon's RGBA bytes, laid out by the build's generated assembly file;
-// the build has checked that they fill icon_side x icon_side pixels.
-extern "C" const unsigned char* const torvane_window_icon_bounds[2];
-
 std::string set_window_identity(SDL_Window* window) {
-    // SDL_SetWindowIcon copies the pixels, so the surface may borrow the embedded bytes.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<unsigned char*>(torvane_window_icon_bounds[0]), icon_side, icon_side, 32, 4 * icon_side,
-        SDL_PIXELFORMAT_RGBA32);
-    if (icon == nullptr) return SDL_GetError();
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-
+    if (std::string error = set_window_icon(window); !error.empty()) return error;
     // SDL names the X class after the executable file, which a desktop entry cannot rely on.
     if (const auto x11 = x11_of(window)) {
         char instance[] = TORVANE_WM_INSTANCE;
@@ -44,7 +34,8 @@ std::string set_window_identity(SDL_Window* window) {
     return {};
 }
 
-std::string desktop_xft_dpi(SDL_Window* window) {
+// The Xft.dpi setting from the resource database the X server held when the program connected.
+std::string xft_dpi(SDL_Window* window) {
     const auto x11 = x11_of(window);
     if (!x11) return {};
     // Xlib keeps the RESOURCE_MANAGER property as it was when the connection was opened.
@@ -59,3 +50,13 @@ std::string desktop_xft_dpi(SDL_Window* window) {
     XrmDestroyDatabase(database);
     return dpi;
 }
+
+int display_scale(SDL_Window* window) { return display_scale::for_dpi(xft_dpi(window)); }
+
+}  // namespace
+
+// The window surface's default path goes through software OpenGL: far slower updates and
+// tens of MiB more memory for a plain blit.
+extern const WindowSystem x11{"0", set_window_identity, display_scale};
+
+}  // namespace desktop
