@@ -36,13 +36,19 @@ constexpr Point quick_spot{60, 60};
 // Test names for scenarios run under each kind of window manager.
 inline std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
 
-// Where a scenario runs: under which window manager, and at which display scale.
+// What kind of program a scenario drives, and through what: the Linux program as an X11
+// client of the kit's X server. Each further kind is one more way to start the program and find
+// its picture in the same X server.
+enum class Session { x11 };
+
+// Where a scenario runs: under which window manager, at which display scale, in which session.
 struct Desktop {
     // Not explicit: a scenario that names only its window manager runs at the standard scale.
-    Desktop(WindowManager window_manager = WindowManager::none, int display_scale = 1)
-        : wm(window_manager), scale(display_scale) {}
+    Desktop(WindowManager window_manager = WindowManager::none, int display_scale = 1, Session kind = Session::x11)
+        : wm(window_manager), scale(display_scale), session(kind) {}
     WindowManager wm;
     int scale;
+    Session session;
 };
 std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
