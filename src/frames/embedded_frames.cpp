@@ -1,6 +1,6 @@
 #include "frames/embedded_frames.h"
 
-// Begin and end of each picture, laid out by the build's generated assembly file.
+// Begin and end of each picture, laid out by the C++ file the build generates.
 extern "C" const unsigned char* const torvane_frame_bounds[2 * frame_count];
 
 std::array<std::span<const unsigned char>, frame_count> embedded_frames() {

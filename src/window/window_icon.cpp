@@ -4,7 +4,7 @@
 
 constexpr int icon_side = TORVANE_WINDOW_ICON_SIZE;
 
-// Begin and end of the icon's RGBA bytes, laid out by the build's generated assembly file;
+// Begin and end of the icon's RGBA bytes, laid out by the C++ file the build generates;
 // the build has checked that they fill icon_side x icon_side pixels.
 extern "C" const unsigned char* const torvane_window_icon_bounds[2];
 
