@@ -36,12 +36,13 @@ fetch_sources() {
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources"
   # The first Debian registry this machine's apt uses; its host is read here, never written down.
   local uri
-  uri=$(grep -hE '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
-        grep -v security | head -n 1 | sed -E 's/^URIs: *//; s/^deb (\[[^]]*\] )?//; s/ .*//')
+  uri=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
+        sed -nE '/security/d; s/^URIs: *([^ ]+).*/\1/p; s/^deb (\[[^]]*\] )?([^ ]+).*/\2/p' | head -n 1 || true)
   [ -n "$uri" ] || { echo "third-party.sh: no Debian registry found in apt's configuration" >&2; exit 1; }
   printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s bookworm main\n' "$uri" \
     > "$apt/sources/debian-src.list"
-  local opts=(-o Dir::Etc::SourceList="$apt/sources/debian-src.list" -o Dir::Etc::SourceParts=/dev/null
+  # As root, apt would hand the download to its _apt user, who cannot write into DIR.
+  local opts=(-o APT::Sandbox::User=root -o Dir::Etc::SourceList="$apt/sources/debian-src.list" -o Dir::Etc::SourceParts=/dev/null
               -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache")
   apt-get "${opts[@]}" -qq update
   (cd "$dir" && apt-get "${opts[@]}" -qq source "$(source_of libsdl2-dev)" "$(source_of libturbojpeg0-dev)" >/dev/null)
