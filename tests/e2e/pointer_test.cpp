@@ -13,8 +13,9 @@ constexpr Point start_up_pace_spot{509, 197};
 
 class PointerSpeed : public Scenario, public ::testing::WithParamInterface<int> {};
 
-// The figures go to the log. The margins are wide and the slow spot is measured in short
-// turns with a spot of the start-up pace, since the machine's load can change from second to second.
+// The figures go to the log. The pace is compared per second of the program's processor time,
+// which the machine's load does not change, since the wait between pictures is a count on the
+// processor; the slow spot is still measured in turns with a spot of the start-up pace.
 TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) {
     start_program({WindowManager::none, GetParam()});
     await_animation();
@@ -30,18 +31,22 @@ TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) 
         move_to(slowest_spot);
         slowest += passes_during(400ms);
     }
-    std::printf("pictures per second: start-up %.1f, top-left %.1f, at the start-up spin count %.1f, "
-                "bottom-right %.1f\n",
-                start_up.per_second(), fastest.per_second(), start_up_spot.per_second(), slowest.per_second());
+    std::printf("pictures per second of the program's processor time (of the clock's): start-up %.1f (%.1f), "
+                "top-left %.1f (%.1f), at the start-up spin count %.1f (%.1f), bottom-right %.1f (%.1f)\n",
+                start_up.per_cpu_second(), start_up.per_second(), fastest.per_cpu_second(), fastest.per_second(),
+                start_up_spot.per_cpu_second(), start_up_spot.per_second(), slowest.per_cpu_second(),
+                slowest.per_second());
     RecordProperty("start_up_per_second", std::to_string(start_up.per_second()));
     RecordProperty("top_left_per_second", std::to_string(fastest.per_second()));
     RecordProperty("bottom_right_per_second", std::to_string(slowest.per_second()));
     ASSERT_GT(start_up.count, 0) << "the animation did not run at start-up";
-    EXPECT_GT(fastest.per_second(), 4 * start_up.per_second())
-        << "top-left: " << fastest.per_second() << " pictures/s against " << start_up.per_second() << " at start-up";
-    EXPECT_LT(slowest.per_second(), 0.8 * start_up_spot.per_second())
-        << "bottom-right: " << slowest.per_second() << " pictures/s against " << start_up_spot.per_second()
-        << " at the start-up spin count";
+    ASSERT_GT(start_up.cpu_seconds, 0) << "the program's processor time could not be read";
+    EXPECT_GT(fastest.per_cpu_second(), 4 * start_up.per_cpu_second())
+        << "top-left: " << fastest.per_cpu_second() << " pictures per processor second against "
+        << start_up.per_cpu_second() << " at start-up";
+    EXPECT_LT(slowest.per_cpu_second(), 0.8 * start_up_spot.per_cpu_second())
+        << "bottom-right: " << slowest.per_cpu_second() << " pictures per processor second against "
+        << start_up_spot.per_cpu_second() << " at the start-up spin count";
 }
 
 // At every display scale, since the pointer's position is read in the window's own units.

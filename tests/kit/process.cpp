@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "kit/wait.h"
@@ -137,6 +138,19 @@ void ChildProcess::stop(std::chrono::steady_clock::duration grace) {
         send_signal(SIGKILL);
         wait_for(std::chrono::seconds(10));
     }
+}
+
+std::optional<double> cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    // The fields after the command's name, which is in parentheses and may hold anything.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    long user = 0, system = 0;
+    if (!(fields >> user >> system)) return std::nullopt;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::optional<long> status_kib(pid_t pid, const std::string& field) {

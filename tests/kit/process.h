@@ -56,6 +56,10 @@ private:
     std::optional<ExitStatus> status_;
 };
 
+// The processor time the process has used so far, user and system, in seconds; nullopt when
+// the process is not there.
+std::optional<double> cpu_seconds(pid_t pid);
+
 // A size field of /proc/PID/status ("VmRSS", "VmHWM" ...) in KiB; nullopt when the process
 // or the field is not there.
 std::optional<long> status_kib(pid_t pid, const std::string& field);

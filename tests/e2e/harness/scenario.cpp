@@ -128,13 +128,17 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
     wait_until([&] { return watch_->look().draws > 0; }, 10s);
     Passes passes;
     const Clock::time_point start = Clock::now();
+    const std::optional<double> cpu_at_start = kit::cpu_seconds(program_->pid());
     wait_until(
         [&] {
-            passes.count += watch_->look().draws;
-            return false;
+            const int drawn = watch_->look().draws;
+            passes.count += drawn;
+            return drawn > 0 && Clock::now() - start >= span && passes.count >= minimum_passes;
         },
-        span);
+        span + 10s);
     passes.seconds = seconds_since(start);
+    const std::optional<double> cpu_at_end = kit::cpu_seconds(program_->pid());
+    if (cpu_at_start && cpu_at_end) passes.cpu_seconds = *cpu_at_end - *cpu_at_start;
     return passes;
 }
 

@@ -109,17 +109,24 @@ protected:
     Trace record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout = 10s);
     Trace watch(const Enough& enough, Clock::duration timeout = 10s) { return record({}, enough, timeout); }
     // How many passes the program makes (one picture each) in about `span`, counted from the
-    // end of the pass under way, whose pace may still be the old one.
+    // end of the pass under way, whose pace may still be the old one, to the end of the pass
+    // that is under way once `span` is over and at least `minimum_passes` were made.
+    // The processor time the program spent meanwhile gives a pace that does not depend on
+    // what else the machine is doing: its wait is a count on the processor.
     struct Passes {
         int count = 0;
         double seconds = 0;
+        double cpu_seconds = 0;
         double per_second() const { return seconds > 0 ? count / seconds : 0; }
+        double per_cpu_second() const { return cpu_seconds > 0 ? count / cpu_seconds : 0; }
         Passes& operator+=(const Passes& more) {
             count += more.count;
             seconds += more.seconds;
+            cpu_seconds += more.cpu_seconds;
             return *this;
         }
     };
+    static constexpr int minimum_passes = 3;
     Passes passes_during(Clock::duration span);
 
     // Input from the user. Each returns once the program can have it: the X server has taken
