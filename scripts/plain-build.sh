@@ -39,7 +39,7 @@ mirror() {
 }
 
 if [ ! -d "$base" ]; then
-  from=$(mirror | head -n 1)
+  from=$(mirror | sed -n 1p)
   if [ -z "$from" ]; then
     echo "plain-build.sh: no Debian archive for $suite in this machine's apt configuration" >&2
     exit 1
