@@ -33,7 +33,8 @@ mirror() {
       key == "uris:" { uris = $0 } key == "enabled:" { enabled = $0 }
       END { judge() }' "$f"
   done
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+  # Either kind of file may be missing.
+  { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
     sed -e 's/#.*//' -e 's/\[[^]]*\]//' |
     awk -v suite="$suite" '$1 == "deb" && $3 == suite { print $2 }'
 }
