@@ -7,14 +7,15 @@
 # With no set named, both.
 set -euo pipefail
 
-program=(cmake g++ make pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
+# dpkg-dev: dpkg-buildflags, for the hardening flags Debian builds with.
+program=(cmake g++ make pkg-config dpkg-dev libsdl2-dev libturbojpeg0-dev libx11-dev)
 test=(
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev
   xvfb libxtst-dev libxdamage-dev libxext-dev libpng-dev
   openbox matchbox-window-manager
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev lintian
+  desktop-file-utils appstream lintian
 )
 
 sets=("$@")
