@@ -28,7 +28,7 @@ chown -R nobody:nogroup "$second"
 chmod 755 "$work" "$work/second-build-of"
 unshare --uts bash -euc 'hostname reproducible-second-build
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
-    env HOME=/tmp TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 bash -euc "umask 0002; $1" "$0"' "$second" "$build"
+    env HOME=/tmp PATH=/usr/bin:/bin TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 bash -euc "umask 0002; $1" "$0"' "$second" "$build"
 
 debs=("$first"/build/*.deb "$second"/build/*.deb)
 sha256sum "${debs[@]}" | sed "s|$work/||"
