@@ -73,6 +73,7 @@ cp -a "$base" "$root"
 # apt and the maintainer scripts want the kernel's and the devices' file systems.
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")
 mount --bind /dev "$root/dev" && mounted+=("$root/dev")
+mount --bind /dev/pts "$root/dev/pts" && mounted+=("$root/dev/pts")
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 git clone --quiet --no-local "$repo" "$root/src/torvane"
 git -C "$root/src/torvane" checkout --quiet --detach "$(git -C "$repo" rev-parse HEAD)"
