@@ -14,9 +14,12 @@ clone() {
   git clone --quiet --no-local "$repo" "$1"
   git -C "$1" checkout --quiet --detach "$commit"
 }
-# The program and its package, built in the clone $0.
+# The program, built in the clone $0, and its package. CPack gives the .deb's members the modes
+# the umask leaves, so packaging runs with umask 022, as dpkg-buildpackage does.
 build='cmake -S "$0" -B "$0/build" -DTORVANE_TESTS=OFF -DTORVANE_BENCH=OFF -DTORVANE_RENDERER=OFF >/dev/null
-  cmake --build "$0/build" --target package -j"$(nproc)" >/dev/null'
+  cmake --build "$0/build" -j"$(nproc)" >/dev/null
+  umask 0022
+  cmake --build "$0/build" --target package >/dev/null'
 
 start=$SECONDS
 first="$work/a/torvane"
