@@ -46,7 +46,8 @@ endif()
 list(APPEND cflags ${extra})
 list(APPEND cxxflags ${extra})
 
-message(STATUS "Hardening: ${cppflags} ${cxxflags} ${ldflags}")
+string(JOIN " " shown ${cppflags} ${cxxflags} ${ldflags})
+message(STATUS "Hardening: ${shown}")
 # glibc's fortified functions need the optimiser; without it (Debug) the define only warns.
 list(TRANSFORM cppflags REPLACE "^(-D_FORTIFY_SOURCE=.*)$" "$<$<NOT:$<CONFIG:Debug>>:\\1>")
 
