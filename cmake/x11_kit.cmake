@@ -4,10 +4,13 @@
 function(torvane_have_x11_kit out part)
   find_package(X11 QUIET)
   find_package(PNG QUIET)
-  torvane_have(have "${part}" ${ARGN}
+  # Quoted, so that an empty FOUND keeps its place in the pairs.
+  set(pairs "${ARGN}")
+  list(APPEND pairs
     "${X11_XTest_FOUND}" libxtst-dev
     "${X11_Xdamage_FOUND}" libxdamage-dev
     "${X11_Xext_FOUND}" libxext-dev
     "${PNG_FOUND}" libpng-dev)
+  torvane_have(have "${part}" "${pairs}")
   set(${out} ${have} PARENT_SCOPE)
 endfunction()
