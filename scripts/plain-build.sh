@@ -14,37 +14,8 @@ cache=${TORVANE_CHROOT_CACHE:-/var/cache/torvane-ci}
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 base="$cache/$suite-minbase"
 
-# The first archive this machine's apt configuration reads the release itself from (not its
-# updates or security suites), in deb822 (*.sources) or one-line (*.list) form.
-mirror() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    awk -v suite="$suite" '
-      function has(list, word) { return (" " list " ") ~ (" " word " ") }
-      function judge() {
-        if (has(types, "deb") && has(suites, suite) && tolower(enabled) != "no") { split(uris, u, " "); print u[1]; exit }
-        types = suites = uris = enabled = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { judge(); next }
-      { key = tolower($1); $1 = ""; sub(/^ +/, "") }
-      key == "types:" { types = $0 } key == "suites:" { suites = $0 }
-      key == "uris:" { uris = $0 } key == "enabled:" { enabled = $0 }
-      END { judge() }' "$f"
-  done
-  # Either kind of file may be missing.
-  { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
-    sed -e 's/#.*//' -e 's/\[[^]]*\]//' |
-    awk -v suite="$suite" '$1 == "deb" && $3 == suite { print $2 }'
-}
-
 if [ ! -d "$base" ]; then
-  from=$(mirror | sed -n 1p)
-  if [ -z "$from" ]; then
-    echo "plain-build.sh: no Debian archive for $suite in this machine's apt configuration" >&2
-    exit 1
-  fi
+  from=$("$repo/scripts/debian-mirror.sh" "$suite")
   echo "== making the $suite base tree from $from (cached in $base)"
   start=$SECONDS
   mkdir -p "$cache"
