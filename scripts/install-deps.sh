@@ -4,18 +4,22 @@
 #   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
 #            renderer, the tests, the end-to-end suite's X server and window managers, the
 #            fuzz build, and the tools that check the installed tree and the package
-# With no set named, both.
+#   ci       what CI adds (.ci/run): a throwaway Debian chroot for the plain build, and a
+#            report on two builds of the package that differ
+# With no set named, program and test.
 set -euo pipefail
 
-program=(cmake g++ make pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
+# dpkg-dev: dpkg-buildflags, for the hardening flags Debian builds with.
+program=(cmake g++ make pkg-config dpkg-dev libsdl2-dev libturbojpeg0-dev libx11-dev)
 test=(
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev
   xvfb libxtst-dev libxdamage-dev libxext-dev libpng-dev
   openbox matchbox-window-manager
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev lintian
+  desktop-file-utils appstream lintian devscripts
 )
+ci=(debootstrap git diffoscope)
 
 sets=("$@")
 ((${#sets[@]})) || sets=(program test)
@@ -24,7 +28,8 @@ for name in "${sets[@]}"; do
   case $name in
     program) packages+=("${program[@]}") ;;
     test) packages+=("${program[@]}" "${test[@]}") ;;
-    *) echo "install-deps.sh: unknown set \"$name\" (program, test)" >&2; exit 2 ;;
+    ci) packages+=("${ci[@]}") ;;
+    *) echo "install-deps.sh: unknown set \"$name\" (program, test, ci)" >&2; exit 2 ;;
   esac
 done
 

@@ -14,6 +14,7 @@ set(expected
   ${prefix}/share/man/man1/${PROGRAM}.1.gz
   ${prefix}/share/doc/${PROGRAM}/copyright
   ${prefix}/share/doc/${PROGRAM}/changelog.gz
+  ${prefix}/share/lintian/overrides/${PROGRAM}
   ${prefix}/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
 foreach(size IN LISTS ICON_SIZES)
   list(APPEND expected ${prefix}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)

@@ -1,7 +1,7 @@
 # cmake -D<facts> -DSCRATCH=<dir> -P check_package.cmake
 # Builds the Debian package into SCRATCH with the build's CPack configuration and checks
 # its control data, that it carries exactly what `cmake --install` lays out under /usr, and
-# that lintian finds no error or warning in it.
+# that hardening-check and lintian find nothing to remark in it.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -64,9 +64,20 @@ install_tree(root /usr)
 files_under(installed "${root}")
 expect_equal_lists("files in ${deb}" "${installed}" "${packaged}")
 
-execute_process(COMMAND lintian --fail-on error,warning "${deb}"
+# The packaged program is hardened as Debian's are, every line of hardening-check passing.
+file(REMOVE_RECURSE "${SCRATCH}/unpacked")
+run(ignored dpkg-deb -x "${deb}" "${SCRATCH}/unpacked")
+execute_process(COMMAND hardening-check "${SCRATCH}/unpacked/usr/bin/${PROGRAM}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE hardening ERROR_VARIABLE hardening)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "hardening-check (${status}):\n${hardening}")
+endif()
+
+# Not even an informational or pedantic remark; an override in the package says why for the one
+# lintian cannot help making.
+execute_process(COMMAND lintian --display-info --pedantic --fail-on error,warning,info,pedantic "${deb}"
   RESULT_VARIABLE status OUTPUT_VARIABLE remarks ERROR_VARIABLE ignored)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lintian (${status}):\n${remarks}")
 endif()
-message(STATUS "${deb}\nDepends: ${depends}\nlintian:\n${remarks}")
+message(STATUS "${deb}\nDepends: ${depends}\n${hardening}lintian:\n${remarks}")
