@@ -57,10 +57,9 @@ add_compile_options(
 add_link_options(${ldflags})
 
 # The linker marks the program as built for the processor's control-flow checks (IBT, shadow
-# stack) only if every object is. cet.h gives the assembled pictures (data, no code) that mark;
-# Debian 12's own startup objects (Scrt1.o, crti.o, crtn.o of libc6-dev) lack it, so the
-# linker is told to mark the program anyway.
+# stack) only if every object is. Debian 12's own startup objects (Scrt1.o, crti.o, crtn.o of
+# libc6-dev) lack the mark, though all of the program's own code has it, so the linker is told
+# to mark the program anyway; Debian 12's C library and kernel enforce neither check.
 if("-fcf-protection" IN_LIST cxxflags)
-  add_compile_options("$<$<COMPILE_LANGUAGE:ASM>:-fcf-protection;-include;cet.h>")
   add_link_options(-Wl,-z,ibt,-z,shstk)
 endif()

@@ -34,11 +34,8 @@ source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 fetch_sources() {
   local apt=$dir/apt
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources"
-  # The first Debian registry this machine's apt uses; its host is read here, never written down.
   local uri
-  uri=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
-        sed -nE '/security/d; s/^URIs: *([^ ]+).*/\1/p; s/^deb (\[[^]]*\] )?([^ ]+).*/\2/p' | head -n 1 || true)
-  [ -n "$uri" ] || { echo "third-party.sh: no Debian registry found in apt's configuration" >&2; exit 1; }
+  uri=$("$here/scripts/debian-mirror.sh" bookworm)
   printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s bookworm main\n' "$uri" \
     > "$apt/sources/debian-src.list"
   # As root, apt would hand the download to its _apt user, who cannot write into DIR.
