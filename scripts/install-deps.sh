@@ -3,8 +3,11 @@
 #   program  building the program itself (scripts/run.sh)
 #   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
 #            renderer, the tests, the end-to-end suite's X server and window managers, the
-#            fuzz build, and the tools that check the installed tree and the package
-# With no set named, both.
+#            fuzz build, and the tools that check the installed tree and the package; and
+#            the windows set, whose build and programs it tests too
+#   windows  cross-building for Windows and running it there (scripts/build-windows.sh): the
+#            MinGW-w64 compilers, the libraries' assembler, the icon tool, NSIS and Wine
+# With no set named, program and test.
 set -euo pipefail
 
 program=(cmake g++ make pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
@@ -16,6 +19,7 @@ test=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev lintian
 )
+windows=(g++-mingw-w64-x86-64 mingw-w64-tools nasm icoutils nsis wine wine64 googletest dpkg-dev)
 
 sets=("$@")
 ((${#sets[@]})) || sets=(program test)
@@ -23,8 +27,9 @@ packages=()
 for name in "${sets[@]}"; do
   case $name in
     program) packages+=("${program[@]}") ;;
-    test) packages+=("${program[@]}" "${test[@]}") ;;
-    *) echo "install-deps.sh: unknown set \"$name\" (program, test)" >&2; exit 2 ;;
+    test) packages+=("${program[@]}" "${test[@]}" "${windows[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    *) echo "install-deps.sh: unknown set \"$name\" (program, test, windows)" >&2; exit 2 ;;
   esac
 done
 
