@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh program test
 scripts/build-windows.sh -DTORVANE_TESTS=ON -DTORVANE_REQUIRE_ALL=ON
 ctest --test-dir build-windows -L unit --output-on-failure -j"$(nproc)"
-cmake -S . -B build -DTORVANE_TESTS=ON -DTORVANE_BENCH=ON -DTORVANE_RENDERER=ON -DTORVANE_REQUIRE_ALL=ON \
-  -DTORVANE_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
+cmake -S . -B build -DTORVANE_TESTS=ON -DTORVANE_BENCH=ON -DTORVANE_RENDERER=ON -DTORVANE_REQUIRE_ALL=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/robustness.sh
