@@ -23,5 +23,13 @@ endif()
 # Variables a try_compile project needs too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TORVANE_THIRD_PARTY)
 
-# Tests run under Wine (WINEPREFIX etc. come from the environment).
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Every program self-contained: the C and C++ runtimes and winpthread linked in, so that it
+# imports only Windows' own DLLs (and Wine finds every DLL a test program needs).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Tests run under Wine, headless, in a Wine prefix of the build folder's own (booted by the
+# tests before their first run; see tests/CMakeLists.txt).
+include("${CMAKE_CURRENT_LIST_DIR}/wine.cmake")
+set(TORVANE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
+set(CMAKE_CROSSCOMPILING_EMULATOR
+  "${CMAKE_COMMAND};-E;env;--unset=DISPLAY;--unset=WAYLAND_DISPLAY;WINEPREFIX=${TORVANE_WINE_PREFIX};${TORVANE_WINE_ENVIRONMENT};wine")

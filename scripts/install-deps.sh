@@ -3,7 +3,10 @@
 #   program  building the program itself (scripts/run.sh)
 #   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
 #            renderer, the tests, the end-to-end suite's X server and window managers, the
-#            fuzz build, and the tools that check the installed tree and the package
+#            fuzz build, and the tools that check the installed tree and the package; and
+#            the windows set, whose build and programs it tests too
+#   windows  cross-building for Windows and running it there (scripts/build-windows.sh): the
+#            MinGW-w64 compilers, the libraries' assembler, the icon tool, NSIS and Wine
 #   ci       what CI adds (.ci/run): a throwaway Debian chroot for the plain build, and a
 #            report on two builds of the package that differ
 # With no set named, program and test.
@@ -19,6 +22,7 @@ test=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream lintian devscripts
 )
+windows=(g++-mingw-w64-x86-64 mingw-w64-tools nasm icoutils nsis wine wine64 googletest dpkg-dev)
 ci=(debootstrap git diffoscope)
 
 sets=("$@")
@@ -27,9 +31,10 @@ packages=()
 for name in "${sets[@]}"; do
   case $name in
     program) packages+=("${program[@]}") ;;
-    test) packages+=("${program[@]}" "${test[@]}") ;;
+    test) packages+=("${program[@]}" "${test[@]}" "${windows[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
     ci) packages+=("${ci[@]}") ;;
-    *) echo "install-deps.sh: unknown set \"$name\" (program, test, ci)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown set \"$name\" (program, test, windows, ci)" >&2; exit 2 ;;
   esac
 done
 

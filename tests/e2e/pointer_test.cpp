@@ -11,13 +11,13 @@ namespace {
 // Where the pointer gives about the start-up spin count of 1,000,000 (x 511, y 98 units).
 constexpr Point start_up_pace_spot{509, 197};
 
-class PointerSpeed : public Scenario, public ::testing::WithParamInterface<int> {};
+class PointerSpeed : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 
 // The figures go to the log. The pace is compared per second of the program's processor time,
 // which the machine's load does not change, since the wait between pictures is a count on the
 // processor; the slow spot is still measured in turns with a spot of the start-up pace.
 TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) {
-    start_program({WindowManager::none, GetParam()});
+    start_program(GetParam());
     await_animation();
     const Passes start_up = passes_during(2s);
 
@@ -50,8 +50,13 @@ TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) 
 }
 
 // At every display scale, since the pointer's position is read in the window's own units.
-INSTANTIATE_TEST_SUITE_P(, PointerSpeed, ::testing::Values(1, 2),
-                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(, PointerSpeed,
+                         ::testing::ValuesIn(with_windows({Desktop{WindowManager::none, 1}, Desktop{WindowManager::none, 2}},
+                                                          {windows_desktop()})),
+                         [](const auto& info) {
+                             return info.param.session == Session::windows ? name_of(info.param)
+                                                                            : "Scale" + std::to_string(info.param.scale);
+                         });
 
 class Pointer : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 

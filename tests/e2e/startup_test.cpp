@@ -49,7 +49,10 @@ std::string startup_wm_class() {
     return {};
 }
 
-TEST_P(StartUp, CarriesItsIconAndTheClassItsDesktopEntryNames) {
+// On Linux only: under Wine, WM_CLASS is Wine's and _NET_WM_ICON the sizes Windows asks for.
+class Identity : public StartUp {};
+
+TEST_P(Identity, CarriesItsIconAndTheClassItsDesktopEntryNames) {
     start_program(GetParam());
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(display(), window(), &hint), 0) << "the window has no WM_CLASS";
@@ -118,6 +121,7 @@ TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, StartUp, desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(, Identity, ::testing::ValuesIn(linux_desktops), desktop_name);
 
 }  // namespace
 }  // namespace e2e

@@ -7,7 +7,7 @@
 namespace e2e {
 namespace {
 
-class WindowSystem : public Scenario, public ::testing::WithParamInterface<WindowManager> {};
+class WindowSystem : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 
 TEST_P(WindowSystem, CloseRequestEndsTheProgramWithStatus0) {
     start_program(GetParam());
@@ -37,7 +37,10 @@ TEST_P(WindowSystem, CloseRequestEndsTheProgramWithStatus0) {
     expect_ended_cleanly_after("the close request");
 }
 
-INSTANTIATE_TEST_SUITE_P(, WindowSystem, ::testing::Values(WindowManager::none, WindowManager::openbox), wm_name);
+INSTANTIATE_TEST_SUITE_P(, WindowSystem,
+                         ::testing::ValuesIn(with_windows({Desktop{WindowManager::none}, Desktop{WindowManager::openbox}},
+                                                          {windows_desktop()})),
+                         desktop_name);
 
 class EnlargingWindowManager : public Scenario {};
 

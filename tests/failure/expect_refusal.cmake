@@ -1,12 +1,18 @@
-# cmake -DPROGRAM=<program> -DPICTURE=<ImageN> -P expect_refusal.cmake
+# cmake -DPROGRAM=<program> -DPICTURE=<ImageN> [-DEMULATOR=<command>] -P expect_refusal.cmake
 # Runs the program without a display and expects it to end by itself at once with status 1
 # and exactly one line on stderr, "torvane: <ImageN>: <reason>", and nothing on stdout.
+# EMULATOR runs a cross-built program; Wine first starts its server, which takes seconds.
+if(EMULATOR)
+  set(time_limit 60)
+else()
+  set(time_limit 10)
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "${PROGRAM}"
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${EMULATOR} "${PROGRAM}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
-  TIMEOUT 10)
+  TIMEOUT ${time_limit})
 
 # A signal or a time-out comes back as text, never as the number 1.
 if(NOT status STREQUAL "1")

@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
     for (const fs::path& path : inputs) {
         std::ifstream file(path, std::ios::binary);
         if (!file) {
-            std::fprintf(stderr, "fuzz_replay: cannot read %s\n", path.c_str());
+            std::fprintf(stderr, "fuzz_replay: cannot read %s\n", path.string().c_str());
             return 1;
         }
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        std::printf("%s (%zu bytes)\n", path.filename().c_str(), bytes.size());
+        std::printf("%s (%zu bytes)\n", path.filename().string().c_str(), bytes.size());
         std::fflush(stdout);  // the name must be out before an abort
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/process.h"
 
@@ -16,7 +17,10 @@ namespace kit {
 // is kept; it is killed and reaped when this goes away.
 class Program {
 public:
-    Program(const std::string& path, const std::optional<std::string>& display, Environment env = {});
+    Program(const std::string& path, const std::optional<std::string>& display, Environment env = {})
+        : Program(std::vector<std::string>{path}, display, std::move(env)) {}
+    // The same, started as the command `argv` (a launcher and the program it starts, for instance).
+    Program(std::vector<std::string> argv, const std::optional<std::string>& display, Environment env = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

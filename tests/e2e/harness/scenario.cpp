@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "kit/input.h"
+#include "window/display_scale.h"
 
 namespace e2e {
 
@@ -39,21 +40,41 @@ void Scenario::TearDown() {
     current_ = nullptr;
     watch_.reset();
     program_.reset();
+    wine_.reset();  // Wine's own processes are clients of the X server too
     server_.reset();
 }
 
 std::string name_of(const Desktop& desktop) {
-    return name_of(desktop.wm) + (desktop.scale == 1 ? "" : "_Scale" + std::to_string(desktop.scale));
+    const std::string base = desktop.session == Session::windows ? "Windows" : name_of(desktop.wm);
+    return base + (desktop.scale == 1 ? "" : "_Scale" + std::to_string(desktop.scale));
 }
 
-void Scenario::start_program(Desktop desktop) {
+std::vector<Desktop> with_windows(std::vector<Desktop> linux_desktops, const std::vector<Desktop>& windows) {
+    if (windows_program_built) linux_desktops.insert(linux_desktops.end(), windows.begin(), windows.end());
+    return linux_desktops;
+}
+
+WinePrefix& Scenario::wine() {
+    if (!wine_) wine_ = std::make_unique<WinePrefix>(TORVANE_WINE_PREFIX);
+    return *wine_;
+}
+
+void Scenario::start_program(Desktop desktop, const std::string& windows_program) {
     server_ = std::make_unique<XServer>(desktop.wm);
     scale_ = desktop.scale;
-    if (scale_ != 1) server_->set_desktop_dpi(96 * scale_);
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
     move_pointer(display(), XServer::screen_width - 1, XServer::screen_height - 1);
-    program_ = std::make_unique<Program>(TORVANE_PROGRAM, server_->display_name());
-    const std::optional<Window> w = program_->wait_for_window(display(), 10s);
+    Clock::duration window_time = 10s;
+    if (desktop.session == Session::windows) {
+        if (scale_ != 1) wine().set_desktop_dpi(static_cast<int>(display_scale::standard_dpi) * scale_);
+        program_ = std::make_unique<Program>(wine().command(windows_program), server_->display_name(),
+                                             wine().environment());
+        window_time = 30s;  // Wine first starts its server and its own processes for the prefix
+    } else {
+        if (scale_ != 1) server_->set_desktop_dpi(static_cast<int>(display_scale::standard_dpi) * scale_);
+        program_ = std::make_unique<Program>(TORVANE_PROGRAM, server_->display_name());
+    }
+    const std::optional<Window> w = program_->wait_for_window(display(), window_time);
     if (!w)
         throw std::runtime_error(std::string("the program showed no window; ") +
                                  (program_->running() ? "it is still running" : "it ended") +

@@ -16,6 +16,7 @@
 #include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/wait.h"
+#include "kit/wine.h"
 #include "kit/x_server.h"
 
 namespace e2e {
@@ -33,13 +34,12 @@ constexpr Point slowest_spot{509, 383};
 // About 2 ms a pass: a key's effect shows at once, and a still picture is soon known to be still.
 constexpr Point quick_spot{60, 60};
 
-// Test names for scenarios run under each kind of window manager.
-inline std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
 
 // What kind of program a scenario drives, and through what: the Linux program as an X11
-// client of the kit's X server. Each further kind is one more way to start the program and find
-// its picture in the same X server.
-enum class Session { x11 };
+// client of the kit's X server, or the Windows program under Wine, whose X11 driver makes its
+// window a window of the same X server. Each further kind is one more way to start the program
+// and find its picture in the same X server.
+enum class Session { x11, windows };
 
 // Where a scenario runs: under which window manager, at which display scale, in which session.
 struct Desktop {
@@ -52,10 +52,18 @@ struct Desktop {
 };
 std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
+// Windows, at `scale` times the standard density (LogPixels 96 x scale). A Windows desktop
+// always has a window manager, and Wine takes no keyboard focus without one: openbox.
+inline Desktop windows_desktop(int scale = 1) { return {WindowManager::openbox, scale, Session::windows}; }
+// Whether the build was given a Windows program to test (TORVANE_WINDOWS_BUILD).
+constexpr bool windows_program_built = TORVANE_WINDOWS_PROGRAM[0] != '\0';
+// `linux_desktops` and, when the Windows program was built, `windows`.
+std::vector<Desktop> with_windows(std::vector<Desktop> linux_desktops, const std::vector<Desktop>& windows);
 // The desktops most scenarios run on: a bare X server, openbox, and a bare X server whose
-// desktop asks for twice the standard density (Xft.dpi 192).
-inline const auto desktops = ::testing::Values(Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
-                                               Desktop{WindowManager::none, 2});
+// desktop asks for twice the standard density (Xft.dpi 192); and Windows at both densities.
+inline const std::vector<Desktop> linux_desktops{Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
+                                                 Desktop{WindowManager::none, 2}};
+inline const auto desktops = ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
 
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
@@ -85,7 +93,10 @@ protected:
     // fails the test with that reason.
     // With a scale above 1 the desktop asks for that display scale (Xft.dpi = 96 x scale);
     // positions given to the input helpers below stay those of the standard-size window.
-    void start_program(Desktop desktop = {});
+    // On a Windows desktop, `windows_program` is the program started under Wine.
+    void start_program(Desktop desktop = {}, const std::string& windows_program = TORVANE_WINDOWS_PROGRAM);
+    // The Wine prefix of this scenario's own (made on first use), for a Windows desktop.
+    WinePrefix& wine();
     // Waits until the window shows one of the pictures and returns it.
     int await_picture(Clock::duration timeout = 10s);
     // Waits until the animation loop runs (a picture, then another) and returns the picture
@@ -147,6 +158,7 @@ protected:
 private:
     static inline Scenario* current_ = nullptr;
     std::unique_ptr<XServer> server_;
+    std::unique_ptr<WinePrefix> wine_;  // the Windows program's, for this run alone
     std::unique_ptr<Program> program_;
     std::unique_ptr<FrameWatch> watch_;
     Window window_ = 0;
