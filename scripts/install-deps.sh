@@ -3,11 +3,15 @@
 #   program  building the program itself (scripts/run.sh)
 #   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
 #            renderer, the tests, the end-to-end suite's X server and window managers, the
-#            fuzz build, and the tools that check the installed tree and the package
+#            fuzz build, the tools that check the installed tree and the package, and the
+#            browser build and the browser it is tested in
+#   web      building the program as a web page (scripts/build-web.sh)
 # With no set named, both.
 set -euo pipefail
 
 program=(cmake g++ make pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
+# The -dev packages name the library versions built for WebAssembly; dpkg-dev unpacks their sources.
+web=(emscripten cmake make pkg-config dpkg-dev libsdl2-dev libturbojpeg0-dev)
 test=(
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev
@@ -15,6 +19,7 @@ test=(
   openbox matchbox-window-manager
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev lintian
+  chromium
 )
 
 sets=("$@")
@@ -23,8 +28,9 @@ packages=()
 for name in "${sets[@]}"; do
   case $name in
     program) packages+=("${program[@]}") ;;
-    test) packages+=("${program[@]}" "${test[@]}") ;;
-    *) echo "install-deps.sh: unknown set \"$name\" (program, test)" >&2; exit 2 ;;
+    test) packages+=("${program[@]}" "${web[@]}" "${test[@]}") ;;
+    web) packages+=("${web[@]}") ;;
+    *) echo "install-deps.sh: unknown set \"$name\" (program, test, web)" >&2; exit 2 ;;
   esac
 done
 
