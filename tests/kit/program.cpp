@@ -57,12 +57,15 @@ int open_capture(int ends[2]) {
 
 }  // namespace
 
-Program::Program(const std::string& path, const std::optional<std::string>& display, Environment env) {
+Program::Program(const std::string& path, const std::optional<std::string>& display, Environment env)
+    : Program(std::vector<std::string>{path}, display, std::move(env)) {}
+
+Program::Program(std::vector<std::string> argv, const std::optional<std::string>& display, Environment env) {
     int out[2], err[2];
     output_.read_end = open_capture(out);
     error_output_.read_end = open_capture(err);
     SpawnOptions o;
-    o.argv = {path};
+    o.argv = std::move(argv);
     o.env = std::move(env);
     o.env["DISPLAY"] = display;
     o.stdout_fd = out[1];

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/process.h"
 
@@ -17,6 +18,8 @@ namespace kit {
 class Program {
 public:
     Program(const std::string& path, const std::optional<std::string>& display, Environment env = {});
+    // The same with arguments: argv[0] is the program, looked up in PATH.
+    Program(std::vector<std::string> argv, const std::optional<std::string>& display, Environment env = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
