@@ -3,10 +3,11 @@
 #   program  building the program itself (scripts/run.sh)
 #   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
 #            renderer, the tests, the end-to-end suite's X server and window managers, the
-#            fuzz build, and the tools that check the installed tree and the package; and
-#            the windows set, whose build and programs it tests too
+#            fuzz build, the tools that check the installed tree and the package; and
+#            the windows and web sets, whose builds and programs it tests too
 #   windows  cross-building for Windows and running it there (scripts/build-windows.sh): the
 #            MinGW-w64 compilers, the libraries' assembler, the icon tool, NSIS and Wine
+#   web      building the program as a web page (scripts/build-web.sh)
 #   ci       what CI adds (.ci/run): a throwaway Debian chroot for the plain build, and a
 #            report on two builds of the package that differ
 # With no set named, program and test.
@@ -14,6 +15,8 @@ set -euo pipefail
 
 # dpkg-dev: dpkg-buildflags, for the hardening flags Debian builds with.
 program=(cmake g++ make pkg-config dpkg-dev libsdl2-dev libturbojpeg0-dev libx11-dev)
+# The -dev packages name the library versions built for WebAssembly; dpkg-dev unpacks their sources.
+web=(emscripten cmake make pkg-config dpkg-dev libsdl2-dev libturbojpeg0-dev)
 test=(
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev
@@ -21,6 +24,7 @@ test=(
   openbox matchbox-window-manager
   clang libclang-rt-14-dev
   desktop-file-utils appstream lintian devscripts
+  chromium
 )
 windows=(g++-mingw-w64-x86-64 mingw-w64-tools nasm icoutils nsis wine wine64 googletest dpkg-dev)
 ci=(debootstrap git diffoscope)
@@ -31,10 +35,11 @@ packages=()
 for name in "${sets[@]}"; do
   case $name in
     program) packages+=("${program[@]}") ;;
-    test) packages+=("${program[@]}" "${test[@]}" "${windows[@]}") ;;
+    test) packages+=("${program[@]}" "${test[@]}" "${windows[@]}" "${web[@]}") ;;
     windows) packages+=("${windows[@]}") ;;
+    web) packages+=("${web[@]}") ;;
     ci) packages+=("${ci[@]}") ;;
-    *) echo "install-deps.sh: unknown set \"$name\" (program, test, windows, ci)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown set \"$name\" (program, test, windows, web, ci)" >&2; exit 2 ;;
   esac
 done
 

@@ -21,9 +21,9 @@ case $system in
     with_googletest=yes  # the unit tests run under Wine
     ;;
   web)
-    configure=(emcmake cmake)
+    configure=(cmake -DCMAKE_TOOLCHAIN_FILE="$here/cmake/emscripten.cmake")
     jpeg_options=(-DWITH_SIMD=OFF -DWITH_JAVA=OFF)
-    with_googletest=no
+    with_googletest=yes  # the unit tests run under node
     ;;
   *) echo "third-party.sh: unknown system \"$system\" (windows, web)" >&2; exit 2 ;;
 esac

@@ -22,11 +22,12 @@ std::string decode_picture(std::span<const unsigned char> jpeg, Picture& out) {
         return "picture is " + std::to_string(width) + " x " + std::to_string(height) +
                ", not 512 x 384";
     out.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    // BGRX bytes are XRGB8888 words, the window's own format, on a little-endian machine.
-    static_assert(std::endian::native == std::endian::little, "BGRX is read as XRGB8888 words");
+    // On a little-endian machine BGRX bytes are XRGB8888 words, RGBX bytes XBGR8888 words.
+    static_assert(std::endian::native == std::endian::little, "bytes are read as pixel words");
+    const int bytes = pixel_layout == PixelLayout::xrgb ? TJPF_BGRX : TJPF_RGBX;
     if (tjDecompress2(tj.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()),
                       reinterpret_cast<unsigned char*>(out.pixels.data()), width, 0, height,
-                      TJPF_BGRX, TJFLAG_STOPONWARNING) != 0)
+                      bytes, TJFLAG_STOPONWARNING) != 0)
         return tjGetErrorStr2(tj.get());  // a damaged picture is refused, not shown half grey
     return {};
 }

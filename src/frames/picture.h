@@ -4,7 +4,21 @@
 #include <cstdint>
 #include <vector>
 
-// A decoded frame picture in the window's pixel format (XRGB8888, rows top to bottom).
+// How a pixel's colours lie in its 32-bit word, as the window's surface takes them: 0x00RRGGBB
+// (XRGB8888) on the desktops. A build for a window that takes another order names it here.
+enum class PixelLayout { xrgb, xbgr };
+#ifndef TORVANE_PIXEL_LAYOUT
+#define TORVANE_PIXEL_LAYOUT xrgb
+#endif
+constexpr PixelLayout pixel_layout = PixelLayout::TORVANE_PIXEL_LAYOUT;
+
+// The pixel word of the colour 0xRRGGBB in this build's layout.
+constexpr std::uint32_t pixel_of(std::uint32_t rgb) {
+    if (pixel_layout == PixelLayout::xrgb) return rgb;
+    return (rgb & 0x00FF00) | (rgb >> 16 & 0xFF) | (rgb & 0xFF) << 16;
+}
+
+// A decoded frame picture in the window's pixel layout (rows top to bottom).
 struct Picture {
     static constexpr int width = 512;
     static constexpr int height = 384;

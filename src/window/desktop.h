@@ -22,6 +22,9 @@ struct WindowSystem {
     // The whole-number display scale for the desktop's density (see display_scale.h), read once
     // from the still hidden window.
     int (*display_scale)(SDL_Window* window);
+    // Where the program shares its thread with the window system (a web page), hands it its
+    // turn at each event pump, to draw and deliver input; nullptr where it need not.
+    void (*take_turn)() = nullptr;
 };
 
 // Called once before SDL starts its video driver: whatever that driver reads as it starts.

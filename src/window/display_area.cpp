@@ -6,12 +6,11 @@
 namespace display_area {
 
 namespace {
-// The classic three-dimensional colours: a sunken edge is dark above and to the left.
-constexpr std::uint32_t face = 0xD4D0C8;         // window and display area background
-constexpr std::uint32_t shadow = 0x808080;       // outer top and left
-constexpr std::uint32_t dark_shadow = 0x404040;  // inner top and left
-constexpr std::uint32_t highlight = 0xFFFFFF;    // outer bottom and right
-constexpr std::uint32_t light = face;            // inner bottom and right
+constexpr std::uint32_t face = pixel_of(face_rgb);
+constexpr std::uint32_t shadow = pixel_of(shadow_rgb);
+constexpr std::uint32_t dark_shadow = pixel_of(dark_shadow_rgb);
+constexpr std::uint32_t highlight = pixel_of(highlight_rgb);
+constexpr std::uint32_t light = face;  // inner bottom and right
 
 // Writes each of the first pixels of `from` `S` times into `to`, `w` pixels in all. The
 // fixed count lets the compiler vectorise it: at scale 2 it is as fast as a plain copy.

@@ -21,7 +21,13 @@ constexpr int inner_height = outer_height - 2 * border;  // 764
 constexpr float user_width = 512;                        // the inner area in user units
 constexpr float user_height = 384;
 
-// A block of XRGB8888 pixels to draw into; `pitch` counts pixels, not bytes.
+// The classic three-dimensional colours, 0xRRGGBB: a sunken edge is dark above and to the left.
+constexpr std::uint32_t face_rgb = 0xD4D0C8;         // window and display area background
+constexpr std::uint32_t shadow_rgb = 0x808080;       // outer top and left
+constexpr std::uint32_t dark_shadow_rgb = 0x404040;  // inner top and left
+constexpr std::uint32_t highlight_rgb = 0xFFFFFF;    // outer bottom and right
+
+// A block of pixels (in the build's pixel_layout) to draw into; `pitch` counts pixels, not bytes.
 struct PixelView {
     std::uint32_t* pixels;
     int width;

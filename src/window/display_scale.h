@@ -14,4 +14,8 @@ constexpr int largest = 4;
 // (halves round up), from 1 to 4; 1 when there is no setting or it is not a positive number.
 int for_dpi(std::string_view xft_dpi);
 
+// The scale for a density given as a ratio to the standard one (a browser's devicePixelRatio):
+// the nearest whole number (halves round up), from 1 to 4; 1 when it is not a positive number.
+int for_ratio(double ratio);
+
 }  // namespace display_scale

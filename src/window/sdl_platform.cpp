@@ -14,10 +14,12 @@ namespace {
 // display is reachable, which would leave the program spinning unseen.
 bool is_invisible_driver(std::string_view name) { return name == "offscreen" || name == "dummy"; }
 
-// The layout the pictures are decoded to and the display area is drawn in: 0x00RRGGBB words.
-bool is_xrgb8888(const SDL_PixelFormat& f) {
-    return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000 && f.Gmask == 0xFF00 && f.Bmask == 0xFF;
+// The layout the pictures are decoded to and the display area is drawn in.
+bool has_pixel_layout(const SDL_PixelFormat& f) {
+    return f.BytesPerPixel == 4 && f.Rmask == pixel_of(0xFF0000) && f.Gmask == pixel_of(0xFF00) &&
+           f.Bmask == pixel_of(0xFF);
 }
+constexpr const char* pixel_layout_name = pixel_layout == PixelLayout::xrgb ? "XRGB8888" : "XBGR8888";
 
 }  // namespace
 
@@ -75,14 +77,15 @@ std::string SdlPlatform::open() {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     router_ = EventRouter(scale_);
+    take_turn_ = system.take_turn;
     // SDL reads this when it makes the window's surface, which is now.
     if (system.framebuffer_acceleration != nullptr)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, system.framebuffer_acceleration);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return SDL_GetError();
-    if (!is_xrgb8888(*surface->format))
+    if (!has_pixel_layout(*surface->format))
         return std::string("the window's pixel format is ") + SDL_GetPixelFormatName(surface->format->format) +
-               ", not XRGB8888";
+               ", not " + pixel_layout_name;
     return {};
 }
 
@@ -121,6 +124,7 @@ void SdlPlatform::show_picture(const Picture& picture) {
 }
 
 void SdlPlatform::event_pump(Form1& form) {
+    if (take_turn_ != nullptr) take_turn_();
     FormSink sink(*this, form);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) router_.route(event, SDL_GetModState(), sink);

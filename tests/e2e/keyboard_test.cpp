@@ -61,6 +61,7 @@ TEST_P(CommandKey, StarAndSlashStepOnePhaseWhenStopped) {
 }
 
 TEST_P(CommandKey, PlusAndMinusStartRotationsThatMoveTwoPhasesFirstAndStarOrSlashStops) {
+    if (std::get<0>(GetParam()).in_browser()) GTEST_SKIP() << browser_passes_unseen;
     stopped_program();
     expect_start(keys().plus, +1);
     expect_stop(keys().slash, +1);
@@ -74,6 +75,9 @@ std::string command_key_name(const ::testing::TestParamInfo<std::tuple<Desktop, 
 
 INSTANTIATE_TEST_SUITE_P(, CommandKey,
                          ::testing::Combine(desktops, ::testing::Values(main_keys, keypad_keys)),
+                         command_key_name);
+INSTANTIATE_TEST_SUITE_P(Browser, CommandKey,
+                         ::testing::Combine(browser_desktops, ::testing::Values(main_keys, keypad_keys)),
                          command_key_name);
 
 class Keyboard : public Scenario, public ::testing::WithParamInterface<Desktop> {
@@ -95,6 +99,7 @@ TEST_P(Keyboard, SpaceSwitchesToTheSamePhaseOfTheOtherLiftSettingAndBack) {
     expect_step(XK_space, other_lift, "must show the same phase in lift setting 1 again");
 
     // A rotation in the second lift setting wraps within it.
+    if (in_browser()) return;  // browser_passes_unseen
     const Trace t = record([&] { type(XK_plus); }, changes(12));
     EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), starts_turning(+1)))
         << "'+' in lift setting 1: " << t.against(stays(), starts_turning(+1));
@@ -202,6 +207,7 @@ TEST_P(Keyboard, EscEndsTheProgramWithStatus0) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Keyboard, desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Browser, Keyboard, browser_desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

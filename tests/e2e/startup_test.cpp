@@ -9,7 +9,10 @@
 namespace e2e {
 namespace {
 
-class StartUp : public Scenario, public ::testing::WithParamInterface<Desktop> {};
+class StartUp : public Scenario, public ::testing::WithParamInterface<Desktop> {
+protected:
+    void expect_page_caption_and_size(const std::string& caption);
+};
 
 std::string text_property(Display* d, Window w, Atom property, Atom type) {
     Atom actual = None;
@@ -29,6 +32,10 @@ TEST_P(StartUp, CaptionAndClientSize) {
     start_program(GetParam());
     const std::string caption =
         "Torvane            SpaceBar:NextLift            + - / * mouse           ESC to Quit";
+    if (in_browser()) {
+        expect_page_caption_and_size(caption);
+        return;
+    }
     EXPECT_EQ(text_property(display(), window(), XA_WM_NAME, AnyPropertyType), caption) << "WM_NAME differs";
     EXPECT_EQ(text_property(display(), window(), XInternAtom(display(), "_NET_WM_NAME", False),
                             XInternAtom(display(), "UTF8_STRING", False)),
@@ -38,6 +45,28 @@ TEST_P(StartUp, CaptionAndClientSize) {
     ASSERT_NE(XGetWindowAttributes(display(), window(), &a), 0);
     EXPECT_EQ(a.width, 512 * scale()) << "client area width";
     EXPECT_EQ(a.height, 384 * scale()) << "client area height";
+}
+
+// The page's title is the caption, which the browser's window carries; a title bar shows it
+// above the display area, a canvas of 512 x 384 blocks of scale x scale device pixels.
+void StartUp::expect_page_caption_and_size(const std::string& caption) {
+    await_animation();  // the program sets the title as it starts
+    // The page keeps the caption's runs of spaces as no-break spaces, which a title does not collapse.
+    std::string title = text_property(display(), window(), XInternAtom(display(), "_NET_WM_NAME", False),
+                                      XInternAtom(display(), "UTF8_STRING", False));
+    for (std::size_t at = title.find("\xC2\xA0"); at != std::string::npos; at = title.find("\xC2\xA0", at))
+        title.replace(at, 2, " ");
+    EXPECT_EQ(title, caption) << "the browser window's title (the page's) differs";
+    const int s = scale();
+    const Origin o = origin();
+    const std::optional<Image> page = grab(display(), window(), 0, 0, o.x + 512 * s + 1, o.y + 384 * s + 1);
+    ASSERT_TRUE(page.has_value()) << "the window could not be read back";
+    const std::uint32_t background = page->at(0, page->height - 1);
+    EXPECT_NE(page->at(o.x + 8 * s, o.y - 4), background) << "no title bar above the display area";
+    EXPECT_EQ(page->at(o.x + 512 * s - 1, o.y + 100), display_area::highlight_rgb) << "the display area's right edge is not at 512 x " << s;
+    EXPECT_EQ(page->at(o.x + 512 * s, o.y + 100), background) << "the canvas is wider than 512 x " << s;
+    EXPECT_EQ(page->at(o.x + 100, o.y + 384 * s), background) << "the canvas is taller than 384 x " << s;
+    EXPECT_NE(page->at(o.x + 100, o.y + 384 * s - 1), background) << "the canvas is shorter than 384 x " << s;
 }
 
 // The desktop entry's StartupWMClass, from the entry the build writes.
@@ -92,7 +121,7 @@ TEST_P(StartUp, SunkenBorderAroundThePictureAtTwoTwo) {
     start_program(GetParam());
     await_animation();  // the border comes with the first repaint, just after Image1
     const int s = scale();
-    const std::optional<Image> client = grab(display(), window(), 0, 0, 512 * s, 384 * s);
+    const std::optional<Image> client = grab(display(), window(), origin().x, origin().y, 512 * s, 384 * s);
     ASSERT_TRUE(client.has_value()) << "the window could not be read back";
     // A sunken edge, two pixels wide at the standard scale: dark along the top and the left,
     // light along the right.

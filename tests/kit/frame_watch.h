@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/screen.h"
+
 namespace kit {
 
 // One look at the window.
@@ -23,7 +25,8 @@ class FrameWatch {
 public:
     // `scale`: the program draws at that display scale, each picture pixel a scale x scale
     // block; a look then sees a picture only where every block is exact.
-    FrameWatch(Display* display, Window window, int scale = 1);
+    // `origin`: where the client area lies in the window (a page's canvas in a browser's window).
+    FrameWatch(Display* display, Window window, int scale = 1, Origin origin = {});
     ~FrameWatch();
     FrameWatch(const FrameWatch&) = delete;
     FrameWatch& operator=(const FrameWatch&) = delete;
@@ -41,6 +44,7 @@ private:
     Display* display_;
     Window window_;
     int scale_;
+    int left_, top_;  // the frame area's corner in the window
     Damage damage_ = 0;
     int damage_event_base_ = 0;
     XShmSegmentInfo shm_{};

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -60,6 +61,25 @@ const Catalogue& catalogue() {
 }
 
 }  // namespace
+
+std::optional<Origin> find_display_area(const Image& image, int s) {
+    using namespace display_area;
+    const int right = (outer_width - 1) * s;
+    for (int y = 0; y + 2 * s <= image.height; ++y)
+        for (int x = 0; x + right < image.width; ++x) {
+            // The dark corner of the top and left edges, then where the top edge ends in the light one.
+            if (image.at(x, y) != shadow_rgb || (x > 0 && image.at(x - 1, y) == shadow_rgb) ||
+                image.at(x + s, y + s) != dark_shadow_rgb || image.at(x + right - s, y) != shadow_rgb ||
+                image.at(x + right, y) != highlight_rgb)
+                continue;
+            // The left edge down the client area's height, as far as the image goes.
+            const int seen = std::min(client_height * s, image.height - y);
+            bool edge = true;
+            for (int row = 0; row < seen && edge; ++row) edge = image.at(x, y + row) == shadow_rgb;
+            if (edge) return Origin{x, y};
+        }
+    return std::nullopt;
+}
 
 std::optional<Image> grab(Display* display, Window window, int x, int y, int w, int h) {
     XImage* xi = XGetImage(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,

@@ -23,6 +23,16 @@ struct Image {
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Where a client area lies in a window: (0, 0) for a program's own window, elsewhere for a
+// page's canvas inside a browser's window.
+struct Origin {
+    int x = 0, y = 0;
+};
+
+// The outer top-left corner of the display area drawn at `scale` in `image` (a capture of a
+// browser's window, whose page holds it somewhere), found by its sunken border; nullopt if absent.
+std::optional<Origin> find_display_area(const Image& image, int scale);
+
 // The part of `window` at (x, y) of size w x h as the server shows it; nullopt when the
 // window is gone or the part is not on screen.
 std::optional<Image> grab(Display* display, Window window, int x, int y, int w, int h);

@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -16,6 +17,13 @@ namespace {
 
 // How soon after a focus change SDL takes a press for the click that focused the window.
 constexpr auto sdl_focus_click_time = 10ms;
+
+// The screen a browser runs on, its window covering it: room for the page at scale 2.
+constexpr int browser_screen_width = 1280;
+constexpr int browser_screen_height = 1024;
+
+// Start-ups in a browser take longer: Chromium itself, then compiling the page's WebAssembly.
+constexpr auto browser_start_time = 30s;
 
 }  // namespace
 
@@ -39,12 +47,21 @@ Enough still(Clock::duration quiet) {
 void Scenario::TearDown() {
     current_ = nullptr;
     watch_.reset();
+    browser_.reset();
+    web_server_.reset();
     program_.reset();
     wine_.reset();  // Wine's own processes are clients of the X server too
     server_.reset();
 }
 
 std::string name_of(const Desktop& desktop) {
+    if (desktop.in_browser()) {
+        std::string factor = std::to_string(desktop.device_scale_factor);
+        factor.erase(factor.find_last_not_of('0') + 1);
+        if (factor.back() == '.') factor.pop_back();
+        std::replace(factor.begin(), factor.end(), '.', '_');
+        return std::string(desktop.session == Session::browser_site ? "Site" : "File") + "_Factor" + factor;
+    }
     const std::string base = desktop.session == Session::windows ? "Windows" : name_of(desktop.wm);
     return base + (desktop.scale == 1 ? "" : "_Scale" + std::to_string(desktop.scale));
 }
@@ -60,10 +77,17 @@ WinePrefix& Scenario::wine() {
 }
 
 void Scenario::start_program(Desktop desktop, const std::string& windows_program) {
-    server_ = std::make_unique<XServer>(desktop.wm);
+    server_ = desktop.in_browser() ? std::make_unique<XServer>(desktop.wm, browser_screen_width, browser_screen_height)
+                                   : std::make_unique<XServer>(desktop.wm);
     scale_ = desktop.scale;
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
-    move_pointer(display(), XServer::screen_width - 1, XServer::screen_height - 1);
+    XWindowAttributes screen;
+    XGetWindowAttributes(display(), DefaultRootWindow(display()), &screen);
+    move_pointer(display(), screen.width - 1, screen.height - 1);
+    if (desktop.in_browser()) {
+        open_page(desktop);
+        return;
+    }
     Clock::duration window_time = 10s;
     if (desktop.session == Session::windows) {
         if (scale_ != 1) wine().set_desktop_dpi(static_cast<int>(display_scale::standard_dpi) * scale_);
@@ -78,9 +102,64 @@ void Scenario::start_program(Desktop desktop, const std::string& windows_program
     if (!w)
         throw std::runtime_error(std::string("the program showed no window; ") +
                                  (program_->running() ? "it is still running" : "it ended") +
-                                 "; its stderr: " + one_line(program_->error_output()));
+                                 "; its stderr: " + one_line(program().error_output()));
     window_ = *w;
     watch_ = std::make_unique<FrameWatch>(display(), window_, scale_);
+}
+
+void Scenario::open_page(const Desktop& desktop) {
+    const std::filesystem::path build = TORVANE_WEB_BUILD;
+    const std::filesystem::path page = desktop.session == Session::browser_site ? build / "site" / "torvane.html"
+                                                                              : build / "torvane.html";
+    if (!std::filesystem::exists(page))
+        throw std::runtime_error("there is no " + page.string() + ": build it with scripts/build-web.sh");
+    std::string url = file_url(page.string());
+    if (desktop.session == Session::browser_site) {
+        web_server_ = std::make_unique<StaticServer>(page.parent_path().string());
+        url = web_server_->url("torvane.html");
+    }
+    browser_ = std::make_unique<Browser>(*server_, url, desktop.device_scale_factor, browser_screen_width,
+                                         browser_screen_height);
+    const std::optional<Window> w = program().wait_for_window(display(), browser_start_time);
+    if (!w) throw std::runtime_error("Chromium showed no window; its stderr: " + one_line(program().error_output()));
+    window_ = *w;
+    // With no window manager nobody gives Chromium the keyboard focus; a user's click would.
+    XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
+    origin_ = await_display_area();
+    watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_);
+}
+
+Origin Scenario::await_display_area() {
+    std::optional<Origin> found;
+    wait_until(
+        [&] {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display(), window_, &a) == 0) return false;
+            const std::optional<Image> page = grab(display(), window_, 0, 0, a.width, a.height);
+            if (page) found = find_display_area(*page, scale_);
+            return found.has_value();
+        },
+        browser_start_time);
+    if (!found)
+        throw std::runtime_error("the page never showed the display area at scale " + std::to_string(scale_) +
+                                 "; the browser's stderr: " + one_line(program().error_output()));
+    return *found;
+}
+
+void Scenario::expect_page_ended_after(const std::string& what) {
+    // Dimmed, the last frame is none of the pictures, and nothing draws any more.
+    const bool dimmed = wait_until([&] { return frame() == no_picture; }, 10s);
+    ASSERT_TRUE(dimmed) << "after " << what << " the page still shows a picture";
+    const Trace t = watch([](const Trace& trace) { return trace.still_for() >= 500ms; }, 2s);
+    EXPECT_TRUE(t.changes().empty() && t.last_seen().value_or(t.from()) == no_picture)
+        << "after " << what << " the page went on drawing: " << t.text();
+    EXPECT_TRUE(program().running()) << "after " << what << " the browser ended";
+}
+
+void Scenario::start_again() {
+    // The page's button to start again has the focus.
+    type(XK_Return);
+    await_animation(browser_start_time);
 }
 
 int Scenario::await_picture(Clock::duration timeout) {
@@ -89,7 +168,7 @@ int Scenario::await_picture(Clock::duration timeout) {
     if (!shown || seen < 0)
         throw std::runtime_error(std::string("the window never showed one of the 24 pictures at (2, 2); it showed ") +
                                  (seen == window_gone ? "nothing readable" : "something else") +
-                                 "; the program's stderr: " + one_line(program_->error_output()));
+                                 "; the program's stderr: " + one_line(program().error_output()));
     return seen;
 }
 
@@ -129,6 +208,7 @@ int Scenario::frame() { return watch_->look().frame; }
 
 Trace Scenario::record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout) {
     Trace t(frame());
+    if (in_browser()) t.mark_composited();
     if (input) {
         input();
         t.add(watch_->look());
@@ -169,7 +249,7 @@ void Scenario::type(KeySym keysym) {
 }
 
 void Scenario::move_to(Point client) {
-    move_pointer_to(display(), window_, client.x * scale_, client.y * scale_);
+    move_pointer_to(display(), window_, origin_.x + client.x * scale_, origin_.y + client.y * scale_);
     server_->settle();
 }
 
@@ -227,6 +307,11 @@ std::string Scenario::save_screenshot(const std::string& test_name, const std::s
 }
 
 void Scenario::expect_ended_cleanly_after(const std::string& what) {
+    if (in_browser()) {  // a page ends by showing that it has, and can be started again
+        expect_page_ended_after(what);
+        if (!::testing::Test::HasFailure()) start_again();
+        return;
+    }
     const std::optional<ExitStatus> end = program().wait_for_exit(10s);
     ASSERT_TRUE(end.has_value()) << "the program still runs after " << what;
     EXPECT_TRUE(end->success()) << "after " << what << " the program ended with " << end->describe();

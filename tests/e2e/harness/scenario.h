@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness/trace.h"
+#include "kit/browser.h"
 #include "kit/frame_watch.h"
 #include "kit/program.h"
 #include "kit/screen.h"
@@ -36,19 +37,28 @@ constexpr Point quick_spot{60, 60};
 
 
 // What kind of program a scenario drives, and through what: the Linux program as an X11
-// client of the kit's X server, or the Windows program under Wine, whose X11 driver makes its
-// window a window of the same X server. Each further kind is one more way to start the program
-// and find its picture in the same X server.
-enum class Session { x11, windows };
+// client of the kit's X server, the Windows program under Wine, whose X11 driver makes its
+// window a window of the same X server, or the web page in Chromium, itself an X11 client
+// there, as the single file from disk or as site/ from a web server. Each further kind is one
+// more way to start the program and find its picture in the same X server.
+enum class Session { x11, windows, browser_file, browser_site };
 
 // Where a scenario runs: under which window manager, at which display scale, in which session.
 struct Desktop {
     // Not explicit: a scenario that names only its window manager runs at the standard scale.
     Desktop(WindowManager window_manager = WindowManager::none, int display_scale = 1, Session kind = Session::x11)
         : wm(window_manager), scale(display_scale), session(kind) {}
+    // The page in Chromium at `device_scale_factor`, where the program draws at `display_scale`.
+    static Desktop browser(Session form, double device_scale_factor, int display_scale) {
+        Desktop d(WindowManager::none, display_scale, form);
+        d.device_scale_factor = device_scale_factor;
+        return d;
+    }
+    bool in_browser() const { return session == Session::browser_file || session == Session::browser_site; }
     WindowManager wm;
     int scale;
     Session session;
+    double device_scale_factor = 1;  // the browser's
 };
 std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
@@ -64,6 +74,17 @@ std::vector<Desktop> with_windows(std::vector<Desktop> linux_desktops, const std
 inline const std::vector<Desktop> linux_desktops{Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
                                                  Desktop{WindowManager::none, 2}};
 inline const auto desktops = ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
+// The page in a browser: the single file at device scale factors 1 and 1.5 (where whole blocks
+// need a canvas a little larger than 512 x 384 CSS pixels), site/ from a web server at 2.
+inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1),
+                                                       Desktop::browser(Session::browser_file, 1.5, 2),
+                                                       Desktop::browser(Session::browser_site, 2, 2));
+
+// Why a browser scenario does not judge a rotation pass by pass: the page is drawn when the
+// browser renders, which the program's task yield does not wait for, so on a busy machine a
+// pass now and then goes unshown.
+constexpr const char* browser_passes_unseen =
+    "in a browser a pass can go unshown: rendering is not part of the event pump's turn";
 
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
@@ -106,12 +127,20 @@ protected:
     void await_keyboard_focus();
 
     Display* display() const { return server_->display(); }
+    bool in_browser() const { return browser_ != nullptr; }
+    // Where the client area (the page's canvas in a browser) lies in window().
+    Origin origin() const { return origin_; }
+    // The page's ended state: the last frame dimmed, the program no longer drawing. Checks that
+    // it comes within 10 s of `what` and that the browser still runs.
+    void expect_page_ended_after(const std::string& what);
+    // Starts the program again from the ended page, and waits for its animation.
+    void start_again();
     int scale() const { return scale_; }
     Window window() const { return window_; }
     XServer& server() { return *server_; }
     // Ends the X server under the running program (see XServer::kill_server).
     void kill_x_server(int signal);
-    Program& program() { return *program_; }
+    Program& program() { return browser_ ? browser_->program() : *program_; }
 
     // The picture on screen now: its index, no_picture or window_gone.
     int frame();
@@ -152,16 +181,24 @@ protected:
     int expect_step(KeySym key, const std::function<int(int)>& change, const std::string& what);
     // Stops the start-up rotation with `key` ("*" or "/") and returns the frame it stopped at.
     int stop_rotation(KeySym key);
-    // Checks that the program ends with status 0 within 10 s of `what` ("ESC", "a double click").
+    // Checks that the program ends with status 0 within 10 s of `what` ("ESC", "a double click");
+    // in a browser, that the page shows the ended state and that the program starts again from it.
     void expect_ended_cleanly_after(const std::string& what);
 
 private:
     static inline Scenario* current_ = nullptr;
+    void open_page(const Desktop& desktop);
+    // Waits until the page shows the display area and returns where.
+    Origin await_display_area();
+
     std::unique_ptr<XServer> server_;
     std::unique_ptr<WinePrefix> wine_;  // the Windows program's, for this run alone
+    std::unique_ptr<StaticServer> web_server_;
+    std::unique_ptr<Browser> browser_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<FrameWatch> watch_;
     Window window_ = 0;
+    Origin origin_;
     int scale_ = 1;
 };
 

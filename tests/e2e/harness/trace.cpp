@@ -44,6 +44,7 @@ std::size_t Trace::latest_take() const {
 }
 
 bool Trace::follows(const Course& before, const Course& after) const {
+    if (composited_) return folded().follows(before, after);
     if (from_ < 0) return false;
     const std::size_t n = shown_.size();
     for (std::size_t taken = 0; taken <= latest_take(); ++taken) {
@@ -106,6 +107,7 @@ std::string Trace::text() const {
 }
 
 std::string Trace::against(const Course& before, const Course& after) const {
+    if (composited_) return folded().against(before, after);
     if (from_ < 0) return "expected one of the pictures at the start; saw " + text();
     constexpr std::size_t least_shown = 12;  // a cycle, even when hardly anything was seen
     const std::size_t n = std::max(shown_.size(), least_shown);
@@ -121,6 +123,24 @@ std::string Trace::against(const Course& before, const Course& after) const {
     std::vector<std::optional<int>> expected;
     for (std::size_t pass = 1; pass <= n; ++pass) expected.push_back(expected_at(from_, before, after, best_take, pass));
     return "expected " + render(from_, expected) + "; saw " + text();
+}
+
+Trace Trace::folded() const {
+    Trace f(from_);
+    f.last_change_time_ = last_change_time_;
+    // Where the last run of one picture starts: from there every pass is kept.
+    std::size_t last_run = shown_.size();
+    while (last_run > 0 && shown_[last_run - 1] == shown_.back()) --last_run;
+    std::optional<int> previous = from_;
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        if (input_at_ == i) f.input_at_ = f.shown_.size();
+        if (i < last_run && (!shown_[i] || shown_[i] == previous)) continue;
+        f.shown_.push_back(shown_[i]);
+        if (shown_[i] && shown_[i] != previous) f.last_change_pass_ = f.shown_.size();
+        if (shown_[i]) previous = shown_[i];
+    }
+    if (input_at_ && *input_at_ >= shown_.size()) f.input_at_ = f.shown_.size();
+    return f;
 }
 
 }  // namespace e2e

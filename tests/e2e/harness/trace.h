@@ -50,6 +50,9 @@ public:
     void add(const Sample& look);
     // Marks that the input of this stretch had reached the X server by the last look.
     void mark_input() { input_at_ = shown_.size(); }
+    // Marks a trace of a page in a browser, whose drawings are the browser's composites, not
+    // the program's passes: it is judged folded (see folded()).
+    void mark_composited() { composited_ = true; }
 
     int from() const { return from_; }
     std::size_t passes() const { return shown_.size(); }
@@ -61,6 +64,10 @@ public:
     // Passes since the input reached the X server; all of them when there was none.
     std::size_t passes_since_input() const { return shown_.size() - input_at_.value_or(0); }
     std::optional<int> last_seen() const;
+
+    // The trace with each picture once, up to the last one, which keeps all its passes: in a
+    // browser the page is drawn whenever the browser composites, now and then twice in a pass.
+    Trace folded() const;
 
     // Whether the trace fits a program that follows `before` from the first frame until it
     // takes the input, in the pump at the end of some pass no later than one after the look
@@ -86,6 +93,7 @@ private:
     int from_;
     std::vector<std::optional<int>> shown_;  // after each pass; nullopt when not seen
     std::optional<std::size_t> input_at_;
+    bool composited_ = false;
     Clock::time_point last_change_time_;
     std::size_t last_change_pass_ = 0;
 };

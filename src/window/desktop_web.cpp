@@ -1,0 +1,76 @@
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "window/desktop.h"
+#include "window/display_scale.h"
+
+// The browser: the window is the page's canvas (SDL's emscripten driver), the program shares
+// the page's one thread, and the page (desktop_web.html) shows what the program tells it here.
+// Under node, where the unit tests run, there is no page: each of these does nothing there.
+namespace desktop {
+namespace {
+
+// The caption as the page's title and in the title bar above the canvas.
+EM_JS(void, show_caption, (const char* caption), {
+    if (typeof document === 'undefined') return;
+    const text = UTF8ToString(caption);
+    // A title's runs of spaces collapse into one; no-break spaces keep the caption's spacing.
+    document.title = text.replace(/ /g, '\u00a0');
+    const bar = document.getElementById('caption');
+    if (bar) bar.textContent = text;
+});
+
+EM_JS(double, device_pixel_ratio, (), { return typeof devicePixelRatio === 'number' ? devicePixelRatio : 1; });
+
+EM_JS(void, show_failure, (const char* line), {
+    const text = UTF8ToString(line);
+    console.error(text);
+    const status = typeof document !== 'undefined' && document.getElementById('status');
+    if (status) status.textContent = text;
+});
+
+// Gives the browser a task's turn: it draws the canvas and delivers input, then the loop goes
+// on. A task, not a timer (clamped to about 100 a second) nor the frame callback (60 a second):
+// scheduler.yield() where the browser has it, a message to ourselves otherwise (setImmediate
+// under node, where a message port would keep the process alive).
+EM_ASYNC_JS(void, yield_to_page, (), {
+    if (globalThis.scheduler && scheduler.yield) return scheduler.yield();
+    if (typeof MessageChannel === 'undefined' || typeof document === 'undefined')
+        return new Promise(resolve => setImmediate(resolve));
+    if (!Module.torvaneTurn) {
+        const channel = new MessageChannel();
+        Module.torvaneTurn = {port: channel.port2, resolve: null};
+        channel.port1.onmessage = () => Module.torvaneTurn.resolve();
+    }
+    return new Promise(resolve => {
+        Module.torvaneTurn.resolve = resolve;
+        Module.torvaneTurn.port.postMessage(0);
+    });
+});
+
+std::string set_window_identity(SDL_Window* window) {
+    show_caption(SDL_GetWindowTitle(window));
+    return {};
+}
+
+// Drawn into canvas pixels that are device pixels one to one (the page sizes the canvas so).
+int display_scale(SDL_Window*) { return display_scale::for_ratio(device_pixel_ratio()); }
+
+}  // namespace
+
+void prepare_video() {}
+
+// SDL's canvas surface is made in software whatever the hint says.
+const WindowSystem& window_system(std::string_view) {
+    static const WindowSystem page{nullptr, set_window_identity, display_scale, yield_to_page};
+    return page;
+}
+
+void report_failure(std::string_view line) {
+    const std::string text(line);
+    show_failure(text.c_str());
+}
+
+}  // namespace desktop
