@@ -1,5 +1,6 @@
 // torvane_bench VIEWER STARTUP_FLOOR STARTUP_PROBE: the viewer's performance figures, each
 // against its floor, printed as Markdown. It runs everything in a private X server of its own.
+// torvane_bench --windows VIEWER WINDOWS_BUILD WINE_PREFIX: the Windows program under Wine beside it.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include "kit/process.h"
 #include "kit/program.h"
 #include "kit/wait.h"
+#include "kit/wine.h"
+#include "kit/frame_watch.h"
 #include "kit/x_server.h"
 #include "loops.h"
 #include "window/display_area.h"
@@ -216,6 +219,64 @@ double viewer_hwm_at_scale(const std::string& viewer, int scale) {
     return median(hwm);
 }
 
+// The Windows program under Wine beside the Linux program, both seen from outside in one X
+// server, round by round: start-up to the first frame, and passes per second at k = 0 counted
+// as drawings of the whole frame area (one a pass) with the pointer at the fastest spot.
+struct BesideLinux {
+    double linux_startup_ms = 0, wine_startup_ms = 0, linux_k0 = 0, wine_k0 = 0;
+};
+
+double passes_per_second_at_k0(kit::XServer& server, const std::vector<std::string>& command,
+                               const kit::Environment& env) {
+    using namespace std::chrono_literals;
+    kit::Program program(command, server.display_name(), env);
+    const std::optional<Window> window = program.wait_for_window(server.display(), 30s);
+    if (!window) throw std::runtime_error(command.back() + ": no window within 30 s");
+    // The motion reaches the program once its window is on screen and it pumps its events.
+    sleep(1);
+    kit::move_pointer_to(server.display(), *window, display_area::border + 10, display_area::border + 10);
+    kit::move_pointer_to(server.display(), *window, display_area::border, display_area::border);
+    sleep(1);
+    kit::FrameWatch watch(server.display(), *window);
+    watch.look();
+    const std::int64_t from = now_ns();
+    int draws = 0;
+    while (now_ns() - from < 3'000'000'000LL) {
+        usleep(20'000);  // the program's own processor time stays its own
+        draws += watch.look().draws;
+    }
+    return draws / (static_cast<double>(now_ns() - from) * 1e-9);
+}
+
+BesideLinux windows_beside_linux(const std::string& viewer, const std::string& exe, const std::string& booted) {
+    // Windows always has a window manager, and Wine's windows take no pointer input without one.
+    kit::XServer server(kit::WindowManager::openbox);
+    kit::move_pointer(server.display(), kit::XServer::screen_width - 1, kit::XServer::screen_height - 1);
+    kit::WinePrefix wine(booted);
+    watch_first_frame(server, wine.command(exe), wine.environment());  // Wine's server and services start once
+    std::vector<double> ls, ws, lk, wk;
+    for (int r = 0; r < 5; ++r) {
+        const FirstFrame a = watch_first_frame(server, viewer);
+        ls.push_back(static_cast<double>(a.seen_ns - a.started_ns) * 1e-6);
+        const FirstFrame b = watch_first_frame(server, wine.command(exe), wine.environment());
+        ws.push_back(static_cast<double>(b.seen_ns - b.started_ns) * 1e-6);
+    }
+    for (int r = 0; r < 3; ++r) {
+        lk.push_back(passes_per_second_at_k0(server, {viewer}, {}));
+        wk.push_back(passes_per_second_at_k0(server, wine.command(exe), wine.environment()));
+    }
+    return {median(ls), median(ws), median(lk), median(wk)};
+}
+
+double file_bytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const double size = static_cast<double>(std::ftell(f));
+    std::fclose(f);
+    return size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +285,26 @@ int main(int argc, char** argv) {
         if (const std::string e = decode_holders(embedded_frames(), images); !e.empty()) return 1;
         try {
             return passes_at_scale(std::atoi(scale), images);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "torvane_bench: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (argc == 5 && std::string(argv[1]) == "--windows") {
+        // torvane_bench --windows LINUX_VIEWER WINDOWS_BUILD BOOTED_WINE_PREFIX
+        try {
+            const std::string build = argv[3];
+            const BesideLinux w = windows_beside_linux(argv[2], build + "/torvane.exe", argv[4]);
+            const std::string setup = build + "/torvane-" TORVANE_VERSION "-win64-setup.exe";
+            std::ostringstream o;
+            o << "| Figure | Windows (under Wine 8) | Linux, same run |\n|---|---|---|\n";
+            o << "| Start-up: process start to first frame on screen | " << fmt("%.1f ms", w.wine_startup_ms) << " | "
+              << fmt("%.1f ms", w.linux_startup_ms) << " |\n";
+            o << "| Passes/s at k = 0, seen from outside | " << grouped(w.wine_k0) << " | " << grouped(w.linux_k0) << " |\n";
+            o << "| torvane.exe | " << grouped(file_bytes(build + "/torvane.exe")) << " bytes | – |\n";
+            o << "| Installer | " << grouped(file_bytes(setup)) << " bytes | – |\n";
+            std::fputs(o.str().c_str(), stdout);
+            return 0;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "torvane_bench: %s\n", e.what());
             return 1;

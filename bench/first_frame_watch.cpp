@@ -16,11 +16,16 @@ std::int64_t ns_of(std::chrono::steady_clock::time_point t) {
 }  // namespace
 
 FirstFrame watch_first_frame(kit::XServer& server, const std::string& path, const std::string& preload) {
-    using namespace std::chrono_literals;
     kit::Environment env;
     env["LD_PRELOAD"] = preload.empty() ? std::nullopt : std::optional(preload);
+    return watch_first_frame(server, std::vector<std::string>{path}, env);
+}
+
+FirstFrame watch_first_frame(kit::XServer& server, const std::vector<std::string>& command, const kit::Environment& env) {
+    using namespace std::chrono_literals;
+    const std::string& path = command.back();
     FirstFrame f;
-    f.program = std::make_unique<kit::Program>(path, server.display_name(), env);
+    f.program = std::make_unique<kit::Program>(command, server.display_name(), env);
     f.started_ns = ns_of(f.program->started());
     const auto deadline = f.program->started() + 10s;
     const std::optional<Window> window = f.program->wait_for_window(server.display(), 10s);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/program.h"
 #include "kit/x_server.h"
@@ -19,3 +20,5 @@ struct FirstFrame {
 // Starts `path` in `server` (with `preload` as LD_PRELOAD unless empty) and returns once its
 // first frame is on screen; throws std::runtime_error after 10 s without it.
 FirstFrame watch_first_frame(kit::XServer& server, const std::string& path, const std::string& preload = {});
+// The same for the program that `command` starts with `env` (a Windows program under Wine).
+FirstFrame watch_first_frame(kit::XServer& server, const std::vector<std::string>& command, const kit::Environment& env);

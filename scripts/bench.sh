@@ -12,3 +12,10 @@ cmake --build "$build" --target torvane torvane_startup_floor torvane_startup_pr
 echo "bench.sh: $(uptime)" >&2
 "$build/bench/torvane_bench" \
   "$build/torvane" "$build/bench/torvane_startup_floor" "$(realpath "$build/bench/libtorvane_startup_probe.so")"
+
+# The Windows program under Wine beside this one, where scripts/build-windows.sh built it and the
+# end-to-end scenarios booted a Wine prefix for it (-DTORVANE_WINDOWS_BUILD=build-windows).
+if [[ -f build-windows/torvane.exe && -f "$build/wine-prefix/system.reg" ]]; then
+  echo
+  "$build/bench/torvane_bench" --windows "$build/torvane" "$(realpath build-windows)" "$(realpath "$build/wine-prefix")"
+fi

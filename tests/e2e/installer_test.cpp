@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -27,6 +28,16 @@ std::set<std::string> files_of(const WinePrefix& prefix) {
 std::string text_of(const fs::path& file) {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// NSIS's uninstaller runs from a copy of itself in the user's Temp\~nsuN.tmp folder, which it
+// cannot delete while it runs: it leaves the copy to be removed on the next restart, as every
+// NSIS uninstaller does. That folder is the uninstaller's own, not something the program left.
+bool is_uninstallers_own_copy(const fs::path& file) {
+    const std::vector<fs::path> parts(file.begin(), file.end());
+    if (parts.size() < 4 || parts[0] != "users" || parts[2] != "Temp") return false;
+    const std::string folder = parts[3].string();
+    return folder.starts_with("~nsu") && folder.ends_with(".tmp");
 }
 
 // The one path under the prefix's user folders that ends in `tail`, or empty.
@@ -72,7 +83,7 @@ TEST_P(WindowsInstaller, InstallsForTheUserStartsAndUninstallsWithoutATrace) {
     const std::set<std::string> after = files_of(prefix);
     std::string left;
     for (const std::string& file : after)
-        if (!before.count(file)) left += "\n  " + file;
+        if (!before.count(file) && !is_uninstallers_own_copy(file)) left += "\n  " + file;
     EXPECT_TRUE(left.empty()) << "the uninstaller left:" << left;
 }
 
