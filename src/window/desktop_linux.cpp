@@ -2,14 +2,19 @@
 
 #include "window/desktop.h"
 
-// Linux: X11 or Wayland, whichever SDL's video driver speaks.
+// Linux: X11 or Wayland, whichever SDL's video driver speaks. SDL picks the driver at run time,
+// so one program carries both and the choice is made here, by the driver's name.
 namespace desktop {
 
-extern const WindowSystem x11;
+extern const WindowSystem x11, wayland;
+void name_wayland_app();
 
-void prepare_video() {}
+void prepare_video() { name_wayland_app(); }
 
-const WindowSystem& window_system(std::string_view) { return x11; }
+// Every other driver (SDL's dummy and offscreen ones among them) takes the X11 path, as before.
+const WindowSystem& window_system(std::string_view video_driver) {
+    return video_driver == "wayland" ? wayland : x11;
+}
 
 void report_failure(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
