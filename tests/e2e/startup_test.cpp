@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace e2e {
@@ -29,6 +31,16 @@ TEST_P(StartUp, CaptionAndClientSize) {
     start_program(GetParam());
     const std::string caption =
         "Torvane            SpaceBar:NextLift            + - / * mouse           ESC to Quit";
+    if (session() == Session::wayland) {
+        const std::vector<std::string> titles = weston()->requests("xdg_toplevel.set_title");
+        ASSERT_FALSE(titles.empty()) << "the window has no title";
+        EXPECT_EQ(titles.back(), '"' + caption + '"') << "the title differs";
+        // The client area was found by its picture at the scale; its buffer must be of that scale.
+        const std::vector<std::string> scales = weston()->requests("wl_surface.set_buffer_scale");
+        EXPECT_NE(std::find(scales.begin(), scales.end(), std::to_string(scale())), scales.end())
+            << "no surface of buffer scale " << scale();
+        return;
+    }
     EXPECT_EQ(text_property(display(), window(), XA_WM_NAME, AnyPropertyType), caption) << "WM_NAME differs";
     EXPECT_EQ(text_property(display(), window(), XInternAtom(display(), "_NET_WM_NAME", False),
                             XInternAtom(display(), "UTF8_STRING", False)),
@@ -49,8 +61,18 @@ std::string startup_wm_class() {
     return {};
 }
 
+// The desktop entry's id: its file name without ".desktop".
+std::string desktop_entry_id() { return std::filesystem::path(TORVANE_DESKTOP_ENTRY).stem().string(); }
+
 TEST_P(StartUp, CarriesItsIconAndTheClassItsDesktopEntryNames) {
     start_program(GetParam());
+    if (session() == Session::wayland) {
+        // Wayland has no window icon: the compositor finds the icon through the app id.
+        const std::vector<std::string> ids = weston()->requests("xdg_toplevel.set_app_id");
+        ASSERT_FALSE(ids.empty()) << "the window has no app id";
+        EXPECT_EQ(ids.back(), '"' + desktop_entry_id() + '"') << "the app id does not name the desktop entry";
+        return;
+    }
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(display(), window(), &hint), 0) << "the window has no WM_CLASS";
     const std::string instance = hint.res_name, wm_class = hint.res_class;
@@ -89,7 +111,7 @@ TEST_P(StartUp, SunkenBorderAroundThePictureAtTwoTwo) {
     start_program(GetParam());
     await_animation();  // the border comes with the first repaint, just after Image1
     const int s = scale();
-    const std::optional<Image> client = grab(display(), window(), 0, 0, 512 * s, 384 * s);
+    const std::optional<Image> client = grab_client();
     ASSERT_TRUE(client.has_value()) << "the window could not be read back";
     // A sunken edge, two pixels wide at the standard scale: dark along the top and the left,
     // light along the right.
@@ -117,7 +139,7 @@ TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
         << "the start-up rotation went wrong: " << t.against(stays(), turns(+1));
 }
 
-INSTANTIATE_TEST_SUITE_P(, StartUp, desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(, StartUp, all_desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

@@ -32,10 +32,12 @@ bool shrink_blocks(const std::uint32_t* drawn, int w, int h, int scale, std::uin
 
 }  // namespace
 
-FrameWatch::FrameWatch(Display* display, Window window, int scale)
+FrameWatch::FrameWatch(Display* display, Window window, int scale, Position client)
     : display_(display),
       window_(window),
       scale_(scale),
+      area_x_(client.x + frame_x * scale),
+      area_y_(client.y + frame_y * scale),
       pixels_(static_cast<std::size_t>(frame_visible_width) * frame_visible_height),
       blocks_(scale == 1 ? 0 : pixels_.size() * scale * scale) {
     int damage_error_base = 0;
@@ -57,7 +59,7 @@ FrameWatch::FrameWatch(Display* display, Window window, int scale)
             XSync(display_, False);
             shmctl(shm_.shmid, IPC_RMID, nullptr);  // freed once both sides let go, even if this process dies
             // A server that cannot reach this process's memory fails only on use.
-            if (!attached_ || !XShmGetImage(display_, window_, shm_image_, frame_x * scale_, frame_y * scale_, AllPlanes))
+            if (!attached_ || !XShmGetImage(display_, window_, shm_image_, area_x_, area_y_, AllPlanes))
                 release_shm();
         }
     }
@@ -87,14 +89,14 @@ bool FrameWatch::read_frame_area() {
     const int w = frame_visible_width * scale_, h = frame_visible_height * scale_;
     std::uint32_t* const drawn = scale_ == 1 ? pixels_.data() : blocks_.data();
     if (shm_image_ != nullptr) {
-        if (!XShmGetImage(display_, window_, shm_image_, frame_x * scale_, frame_y * scale_, AllPlanes)) return false;
+        if (!XShmGetImage(display_, window_, shm_image_, area_x_, area_y_, AllPlanes)) return false;
         for (int row = 0; row < h; ++row) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(shm_image_->data + row * shm_image_->bytes_per_line);
             std::uint32_t* out = drawn + static_cast<std::size_t>(row) * w;
             for (int col = 0; col < w; ++col) out[col] = in[col] & rgb_mask;
         }
     } else {
-        const std::optional<Image> area = grab(display_, window_, frame_x * scale_, frame_y * scale_, w, h);
+        const std::optional<Image> area = grab(display_, window_, area_x_, area_y_, w, h);
         if (!area) return false;
         std::copy(area->pixels.begin(), area->pixels.end(), drawn);
     }
@@ -136,8 +138,8 @@ int FrameWatch::count_draws(unsigned long look_request) {
     XEvent event;
     while (XCheckIfEvent(display_, &event, is_draw_before, reinterpret_cast<XPointer>(&want))) {
         const XRectangle& r = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
-        if (r.x <= frame_x * scale_ && r.y <= frame_y * scale_ && r.x + r.width >= (frame_x + frame_visible_width) * scale_ &&
-            r.y + r.height >= (frame_y + frame_visible_height) * scale_)
+        if (r.x <= area_x_ && r.y <= area_y_ && r.x + r.width >= area_x_ + frame_visible_width * scale_ &&
+            r.y + r.height >= area_y_ + frame_visible_height * scale_)
             ++draws;
     }
     return draws;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/screen.h"
+
 namespace kit {
 
 // One look at the window.
@@ -22,8 +24,9 @@ struct Sample {
 class FrameWatch {
 public:
     // `scale`: the program draws at that display scale, each picture pixel a scale x scale
-    // block; a look then sees a picture only where every block is exact.
-    FrameWatch(Display* display, Window window, int scale = 1);
+    // block; a look then sees a picture only where every block is exact. `client`: where the
+    // program's client area lies in `window`, when that is a compositor's output.
+    FrameWatch(Display* display, Window window, int scale = 1, Position client = {});
     ~FrameWatch();
     FrameWatch(const FrameWatch&) = delete;
     FrameWatch& operator=(const FrameWatch&) = delete;
@@ -41,6 +44,7 @@ private:
     Display* display_;
     Window window_;
     int scale_;
+    int area_x_, area_y_;  // the frame area's top-left corner in the window
     Damage damage_ = 0;
     int damage_event_base_ = 0;
     XShmSegmentInfo shm_{};

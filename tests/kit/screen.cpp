@@ -36,6 +36,24 @@ public:
                                              " look the same in the window");
     }
 
+    // Whether a picture's visible part could lie at `area` (a pixel of an image `pitch` pixels
+    // wide), drawn at `scale`: a few of its pixels, spread over it, match.
+    bool might_be_at(const std::uint32_t* area, int pitch, int scale) const {
+        constexpr int across = 8, down = 6;
+        for (const auto& v : visible_) {
+            bool fits = true;
+            for (int j = 0; j < down && fits; ++j)
+                for (int i = 0; i < across && fits; ++i) {
+                    const int x = (2 * i + 1) * frame_visible_width / (2 * across);
+                    const int y = (2 * j + 1) * frame_visible_height / (2 * down);
+                    fits = area[static_cast<std::size_t>(y) * scale * pitch + x * scale] ==
+                           v[static_cast<std::size_t>(y) * frame_visible_width + x];
+                }
+            if (fits) return true;
+        }
+        return false;
+    }
+
     int identify(const std::uint32_t* pixels, int likely) const {
         // Most looks find the picture of the look before, or its neighbour.
         const int first[] = {likely, likely + 1, likely - 1};
@@ -105,6 +123,27 @@ bool write_png(const Image& image, const std::string& path) {
 }
 
 int identify_frame(const std::uint32_t* pixels, int likely) { return catalogue().identify(pixels, likely); }
+
+std::optional<Position> locate_client_area(const Image& image, int scale) {
+    const int w = frame_visible_width * scale, h = frame_visible_height * scale;
+    std::vector<std::uint32_t> area(static_cast<std::size_t>(frame_visible_width) * frame_visible_height);
+    for (int y = 0; y + h <= image.height; ++y)
+        for (int x = 0; x + w <= image.width; ++x) {
+            if (!catalogue().might_be_at(&image.pixels[static_cast<std::size_t>(y) * image.width + x], image.width, scale))
+                continue;
+            bool blocks = true;
+            for (int ay = 0; ay < frame_visible_height && blocks; ++ay)
+                for (int ax = 0; ax < frame_visible_width && blocks; ++ax) {
+                    const int px = x + ax * scale, py = y + ay * scale;
+                    const std::uint32_t c = image.at(px, py);
+                    for (int by = 0; by < scale && blocks; ++by)
+                        for (int bx = 0; bx < scale && blocks; ++bx) blocks = image.at(px + bx, py + by) == c;
+                    area[static_cast<std::size_t>(ay) * frame_visible_width + ax] = c;
+                }
+            if (blocks && identify_frame(area.data()) >= 0) return Position{x - frame_x * scale, y - frame_y * scale};
+        }
+    return std::nullopt;
+}
 
 int identify_frame(const Image& frame_area) {
     if (frame_area.width != frame_visible_width || frame_area.height != frame_visible_height) return no_picture;

@@ -46,4 +46,15 @@ constexpr int window_gone = -2;  // the window could not be read back at all
 int identify_frame(const std::uint32_t* pixels, int likely = -1);
 int identify_frame(const Image& frame_area);
 
+// A position in a window, in device pixels.
+struct Position {
+    int x = 0, y = 0;
+};
+
+// Where, in `image`, lies the top-left corner of a client area drawn at `scale` whose frame
+// area shows one of the pictures exactly (each picture pixel a scale x scale block); nullopt
+// when no picture is there. For a window the tests see only inside another, as a Wayland
+// client's inside the compositor's output.
+std::optional<Position> locate_client_area(const Image& image, int scale);
+
 }  // namespace kit

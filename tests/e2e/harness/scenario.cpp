@@ -39,20 +39,24 @@ void Scenario::TearDown() {
     current_ = nullptr;
     watch_.reset();
     program_.reset();
+    weston_.reset();
     server_.reset();
 }
 
 std::string name_of(const Desktop& desktop) {
-    return name_of(desktop.wm) + (desktop.scale == 1 ? "" : "_Scale" + std::to_string(desktop.scale));
+    const std::string kind = desktop.session == Session::wayland ? "Wayland" : name_of(desktop.wm);
+    return kind + (desktop.scale == 1 ? "" : "_Scale" + std::to_string(desktop.scale));
 }
 
-void Scenario::start_program(Desktop desktop) {
-    server_ = std::make_unique<XServer>(desktop.wm);
+void Scenario::start_program(Desktop desktop, const Environment& environment) {
     scale_ = desktop.scale;
+    session_ = desktop.session;
+    if (session_ == Session::wayland) return start_wayland_program(environment);
+    server_ = std::make_unique<XServer>(desktop.wm);
     if (scale_ != 1) server_->set_desktop_dpi(96 * scale_);
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
     move_pointer(display(), XServer::screen_width - 1, XServer::screen_height - 1);
-    program_ = std::make_unique<Program>(TORVANE_PROGRAM, server_->display_name());
+    program_ = std::make_unique<Program>(TORVANE_PROGRAM, server_->display_name(), environment);
     const std::optional<Window> w = program_->wait_for_window(display(), 10s);
     if (!w)
         throw std::runtime_error(std::string("the program showed no window; ") +
@@ -60,6 +64,42 @@ void Scenario::start_program(Desktop desktop) {
                                  "; its stderr: " + one_line(program_->error_output()));
     window_ = *w;
     watch_ = std::make_unique<FrameWatch>(display(), window_, scale_);
+}
+
+void Scenario::start_wayland_program(const Environment& environment) {
+    server_ = std::make_unique<XServer>(WindowManager::none, XServer::screen_width * scale_,
+                                        XServer::screen_height * scale_);
+    weston_ = std::make_unique<Weston>(*server_, scale_, /*log_protocol=*/true);
+    window_ = weston_->window();
+    XWindowAttributes a{};
+    XGetWindowAttributes(display(), window_, &a);
+    // weston draws its pointer where it last saw it (first at a spot of its own): in its
+    // output's bottom-right pixel no window of the program's size reaches its picture.
+    move_pointer_to(display(), window_, a.width - 1, a.height - 1);
+    // Keys go to the X window with the focus; weston hands them to its active surface.
+    XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
+    Environment env = weston_->client_environment();
+    env.insert(environment.begin(), environment.end());
+    program_ = std::make_unique<Program>(TORVANE_PROGRAM, std::nullopt, env);
+    std::optional<Position> found;
+    wait_until(
+        [&] {
+            if (!program_->running()) return true;
+            const std::optional<Image> output = grab(display(), window_, 0, 0, a.width, a.height);
+            return output && (found = locate_client_area(*output, scale_));
+        },
+        10s);
+    if (!found)
+        throw std::runtime_error(std::string("the program showed no window in weston; ") +
+                                 (program_->running() ? "it is still running" : "it ended") +
+                                 "; its stderr: " + one_line(program_->error_output()));
+    origin_ = *found;
+    watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_);
+}
+
+std::optional<Image> Scenario::grab_client() {
+    return grab(display(), window_, origin_.x, origin_.y, display_area::client_width * scale_,
+                display_area::client_height * scale_);
 }
 
 int Scenario::await_picture(Clock::duration timeout) {
@@ -144,7 +184,7 @@ void Scenario::type(KeySym keysym) {
 }
 
 void Scenario::move_to(Point client) {
-    move_pointer_to(display(), window_, client.x * scale_, client.y * scale_);
+    move_pointer_to(display(), window_, origin_.x + client.x * scale_, origin_.y + client.y * scale_);
     server_->settle();
 }
 

@@ -16,6 +16,7 @@
 #include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/wait.h"
+#include "kit/weston.h"
 #include "kit/x_server.h"
 
 namespace e2e {
@@ -37,9 +38,10 @@ constexpr Point quick_spot{60, 60};
 inline std::string wm_name(const ::testing::TestParamInfo<WindowManager>& info) { return name_of(info.param); }
 
 // What kind of program a scenario drives, and through what: the Linux program as an X11
-// client of the kit's X server. Each further kind is one more way to start the program and find
+// client of the kit's X server, or as a Wayland client of weston in that X server, found
+// inside weston's window. Each further kind is one more way to start the program and find
 // its picture in the same X server.
-enum class Session { x11 };
+enum class Session { x11, wayland };
 
 // Where a scenario runs: under which window manager, at which display scale, in which session.
 struct Desktop {
@@ -56,6 +58,13 @@ inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) {
 // desktop asks for twice the standard density (Xft.dpi 192).
 inline const auto desktops = ::testing::Values(Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
                                                Desktop{WindowManager::none, 2});
+// Wayland under weston, whose output has the standard density or twice that (--scale=2).
+inline const Desktop wayland{WindowManager::none, 1, Session::wayland};
+inline const Desktop wayland_scale2{WindowManager::none, 2, Session::wayland};
+// The desktops above and the Wayland ones.
+inline const auto all_desktops =
+    ::testing::Values(Desktop{WindowManager::none}, Desktop{WindowManager::openbox}, Desktop{WindowManager::none, 2},
+                      wayland, wayland_scale2);
 
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
@@ -83,9 +92,12 @@ protected:
     // well away from where the window appears, then starts the program and waits for its
     // window. These helpers throw std::runtime_error when the scenario cannot go on, which
     // fails the test with that reason.
-    // With a scale above 1 the desktop asks for that display scale (Xft.dpi = 96 x scale);
-    // positions given to the input helpers below stay those of the standard-size window.
-    void start_program(Desktop desktop = {});
+    // With a scale above 1 the desktop asks for that display scale (Xft.dpi = 96 x scale, or
+    // weston's output scale); positions given to the input helpers below stay those of the
+    // standard-size window. In a Wayland session the program's window is weston's output
+    // window, and the client area is found in it by its picture. `environment`: changes to
+    // the program's environment.
+    void start_program(Desktop desktop = {}, const Environment& environment = {});
     // Waits until the window shows one of the pictures and returns it.
     int await_picture(Clock::duration timeout = 10s);
     // Waits until the animation loop runs (a picture, then another) and returns the picture
@@ -96,7 +108,15 @@ protected:
 
     Display* display() const { return server_->display(); }
     int scale() const { return scale_; }
+    Session session() const { return session_; }
+    // The X window the program draws in: its own, or weston's output window.
     Window window() const { return window_; }
+    // Where the program's client area lies in window().
+    Position client_origin() const { return origin_; }
+    // The client area as the X server shows it, in device pixels; nullopt when it is gone.
+    std::optional<Image> grab_client();
+    // weston, in a Wayland session; null otherwise.
+    Weston* weston() { return weston_.get(); }
     XServer& server() { return *server_; }
     // Ends the X server under the running program (see XServer::kill_server).
     void kill_x_server(int signal);
@@ -139,11 +159,17 @@ protected:
 
 private:
     static inline Scenario* current_ = nullptr;
+    // Starts weston and the program in it, and finds the program's client area.
+    void start_wayland_program(const Environment& environment);
+
     std::unique_ptr<XServer> server_;
+    std::unique_ptr<Weston> weston_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<FrameWatch> watch_;
     Window window_ = 0;
+    Position origin_;
     int scale_ = 1;
+    Session session_ = Session::x11;
 };
 
 }  // namespace e2e

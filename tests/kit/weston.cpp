@@ -1,0 +1,139 @@
+#include "kit/weston.h"
+
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "kit/wait.h"
+
+namespace kit {
+
+namespace {
+
+// A plain desktop: no panel or input method that would cover the output or take the
+// processor, a plain background, and nothing animated.
+constexpr const char* config = R"([core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff202020
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+[input-method]
+path=
+)";
+
+constexpr const char* log_name = "weston.log";
+
+// weston's output window: a child of the root window of class "Weston Compositor".
+Window find_output_window(Display* d) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XClassHint hint{};
+        if (XGetClassHint(d, children[i], &hint) == 0) continue;
+        XWindowAttributes a;
+        if (std::string(hint.res_class) == "Weston Compositor" && XGetWindowAttributes(d, children[i], &a) != 0 &&
+            a.map_state == IsViewable)
+            found = children[i];
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+Weston::Weston(XServer& server, int scale, bool log_protocol) {
+    std::string dir = (std::filesystem::temp_directory_path() / "torvane-weston-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("cannot create weston's runtime folder");
+    runtime_dir_ = dir;  // mkdtemp makes it 0700, as XDG_RUNTIME_DIR must be
+    const std::string ini = runtime_dir_ + "/weston.ini";
+    std::ofstream(ini) << config;
+    const std::string log = runtime_dir_ + "/" + log_name;
+    const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log_fd < 0) throw std::runtime_error("cannot create weston's log file");
+
+    SpawnOptions o;
+    o.argv = {"weston",
+              "--backend=x11-backend.so",
+              "--use-pixman",
+              "--config=" + ini,
+              "--socket=" + socket_,
+              "--width=" + std::to_string(output_width),
+              "--height=" + std::to_string(output_height),
+              "--scale=" + std::to_string(scale),
+              "--idle-time=0"};
+    if (log_protocol) o.argv.push_back("--logger-scopes=log,proto");
+    o.env["DISPLAY"] = server.display_name();
+    o.env["XDG_RUNTIME_DIR"] = runtime_dir_;
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    o.stdout_fd = log_fd;
+    o.stderr_fd = log_fd;
+    try {
+        weston_ = std::make_unique<ChildProcess>(o);
+    } catch (...) {
+        close(log_fd);
+        throw;
+    }
+    close(log_fd);
+    Display* d = server.display();
+    // Ready once it listens on its socket and shows its output window.
+    const bool up = wait_until(
+        [&] {
+            if (weston_->poll()) return true;
+            if (!std::filesystem::exists(runtime_dir_ + "/" + socket_)) return false;
+            window_ = find_output_window(d);
+            return window_ != 0;
+        },
+        20s);
+    if (!up || window_ == 0)
+        throw std::runtime_error("weston did not come up on " + server.display_name() + ": " +
+                                 read_all(log).substr(0, 400));
+}
+
+Weston::~Weston() {
+    if (weston_) weston_->stop(5s);
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime_dir_, ignored);
+}
+
+Environment Weston::client_environment() const {
+    return {{"WAYLAND_DISPLAY", socket_}, {"XDG_RUNTIME_DIR", runtime_dir_}, {"DISPLAY", std::nullopt}};
+}
+
+std::vector<std::string> Weston::requests(const std::string& request) const {
+    // weston logs a request as "... rq xdg_toplevel@25.set_title(\"...\")".
+    const std::size_t dot = request.find('.');
+    const std::string interface = request.substr(0, dot) + "@", method = request.substr(dot) + "(";
+    std::vector<std::string> found;
+    std::istringstream log(read_all(runtime_dir_ + "/" + log_name));
+    for (std::string line; std::getline(log, line);) {
+        const std::size_t at = line.find(" rq " + interface);
+        if (at == std::string::npos) continue;
+        const std::size_t open = line.find(method, at);
+        const std::size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        found.push_back(line.substr(open + method.size(), close - open - method.size()));
+    }
+    return found;
+}
+
+}  // namespace kit
