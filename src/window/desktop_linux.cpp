@@ -7,9 +7,10 @@
 namespace desktop {
 
 extern const WindowSystem x11, wayland;
-void name_wayland_app();
+void prepare_wayland_video();
 
-void prepare_video() { name_wayland_app(); }
+// SDL picks its driver only as it starts: prepare the Wayland one in case.
+void prepare_video() { prepare_wayland_video(); }
 
 // Every other driver (SDL's dummy and offscreen ones among them) takes the X11 path, as before.
 const WindowSystem& window_system(std::string_view video_driver) {

@@ -8,10 +8,17 @@
 // the compositor.
 namespace desktop {
 
-// The app id names the desktop entry, through which the compositor finds the icon and the
-// name. SDL 2.26 takes it from the environment when its Wayland driver starts, and has no
-// call for it.
-void name_wayland_app() { setenv("SDL_VIDEO_WAYLAND_WMCLASS", TORVANE_APP_ID, 1); }
+void prepare_wayland_video() {
+    // The app id names the desktop entry, through which the compositor finds the icon and the
+    // name. SDL 2.26 takes it from the environment when its Wayland driver starts, and has no
+    // call for it.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TORVANE_APP_ID, 1);
+    // SDL draws the Wayland window surface through its renderer. Presented without waiting,
+    // the compositor shows only the last of the passes made since its last repaint, and the
+    // rotation skips phases on screen; waiting for its frame shows every pass, one a refresh at
+    // most. (The X11 surface is no renderer's: this reaches only Wayland.)
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+}
 
 namespace {
 

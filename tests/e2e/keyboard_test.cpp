@@ -73,7 +73,7 @@ std::string command_key_name(const ::testing::TestParamInfo<std::tuple<Desktop, 
 }
 
 INSTANTIATE_TEST_SUITE_P(, CommandKey,
-                         ::testing::Combine(desktops, ::testing::Values(main_keys, keypad_keys)),
+                         ::testing::Combine(all_desktops, ::testing::Values(main_keys, keypad_keys)),
                          command_key_name);
 
 class Keyboard : public Scenario, public ::testing::WithParamInterface<Desktop> {
@@ -201,7 +201,7 @@ TEST_P(Keyboard, EscEndsTheProgramWithStatus0) {
     expect_ended_cleanly_after("ESC");
 }
 
-INSTANTIATE_TEST_SUITE_P(, Keyboard, desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(, Keyboard, all_desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

@@ -11,12 +11,12 @@ namespace {
 // Where the pointer gives about the start-up spin count of 1,000,000 (x 511, y 98 units).
 constexpr Point start_up_pace_spot{509, 197};
 
-class PointerSpeed : public Scenario, public ::testing::WithParamInterface<int> {};
+class PointerSpeed : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 
 // The figures go to the log. The margins are wide and the slow spot is measured in short
 // turns with a spot of the start-up pace, since the machine's load can change from second to second.
 TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) {
-    start_program({WindowManager::none, GetParam()});
+    start_program(GetParam());
     await_animation();
     const Passes start_up = passes_during(2s);
 
@@ -45,8 +45,10 @@ TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) 
 }
 
 // At every display scale, since the pointer's position is read in the window's own units.
-INSTANTIATE_TEST_SUITE_P(, PointerSpeed, ::testing::Values(1, 2),
-                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(, PointerSpeed,
+                         ::testing::Values(Desktop{WindowManager::none, 1}, Desktop{WindowManager::none, 2}, wayland,
+                                           wayland_scale2),
+                         desktop_name);
 
 class Pointer : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 
@@ -105,7 +107,7 @@ TEST_P(Pointer, DoubleClickEndsTheProgramWithStatus0) {
     expect_ended_cleanly_after("a double click");
 }
 
-INSTANTIATE_TEST_SUITE_P(, Pointer, desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(, Pointer, all_desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

@@ -32,12 +32,13 @@ bool shrink_blocks(const std::uint32_t* drawn, int w, int h, int scale, std::uin
 
 }  // namespace
 
-FrameWatch::FrameWatch(Display* display, Window window, int scale, Position client)
+FrameWatch::FrameWatch(Display* display, Window window, int scale, std::optional<Position> in_output)
     : display_(display),
       window_(window),
       scale_(scale),
-      area_x_(client.x + frame_x * scale),
-      area_y_(client.y + frame_y * scale),
+      client_(in_output),
+      area_x_(in_output.value_or(Position{}).x + frame_x * scale),
+      area_y_(in_output.value_or(Position{}).y + frame_y * scale),
       pixels_(static_cast<std::size_t>(frame_visible_width) * frame_visible_height),
       blocks_(scale == 1 ? 0 : pixels_.size() * scale * scale) {
     int damage_error_base = 0;
@@ -138,9 +139,16 @@ int FrameWatch::count_draws(unsigned long look_request) {
     XEvent event;
     while (XCheckIfEvent(display_, &event, is_draw_before, reinterpret_cast<XPointer>(&want))) {
         const XRectangle& r = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
-        if (r.x <= area_x_ && r.y <= area_y_ && r.x + r.width >= area_x_ + frame_visible_width * scale_ &&
-            r.y + r.height >= area_y_ + frame_visible_height * scale_)
+        if (client_) {
+            // The compositor repaints for reasons of its own too (weston raises the window on a
+            // click and repaints it with its title bar): only a repaint of exactly the
+            // program's surface is one of its drawings.
+            draws += r.x == client_->x && r.y == client_->y && r.width == display_area::client_width * scale_ &&
+                     r.height == display_area::client_height * scale_;
+        } else if (r.x <= area_x_ && r.y <= area_y_ && r.x + r.width >= area_x_ + frame_visible_width * scale_ &&
+                   r.y + r.height >= area_y_ + frame_visible_height * scale_) {
             ++draws;
+        }
     }
     return draws;
 }
@@ -163,10 +171,14 @@ bool FrameWatch::await_draw(std::chrono::steady_clock::time_point deadline) {
 
 Sample FrameWatch::look() {
     const unsigned long request = NextRequest(display_);
-    const bool read = read_frame_area();
+    bool read = read_frame_area();
+    int frame = read ? identify_frame(pixels_.data(), last_frame_) : window_gone;
+    // A look into weston's window was seen to find no picture once between two looks at the
+    // same still one (a repaint caught half way, it seems): look again before saying so.
+    if (client_ && frame == no_picture && (read = read_frame_area()))
+        frame = identify_frame(pixels_.data(), last_frame_);
     const int draws = count_draws(request);
     if (!read) return {window_gone, draws};
-    const int frame = identify_frame(pixels_.data(), last_frame_);
     if (frame >= 0) last_frame_ = frame;
     return {frame, draws};
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kit/screen.h"
@@ -24,9 +25,9 @@ struct Sample {
 class FrameWatch {
 public:
     // `scale`: the program draws at that display scale, each picture pixel a scale x scale
-    // block; a look then sees a picture only where every block is exact. `client`: where the
-    // program's client area lies in `window`, when that is a compositor's output.
-    FrameWatch(Display* display, Window window, int scale = 1, Position client = {});
+    // block; a look then sees a picture only where every block is exact. `in_output`: where
+    // the program's client area lies in `window` when that is a Wayland compositor's output.
+    FrameWatch(Display* display, Window window, int scale = 1, std::optional<Position> in_output = std::nullopt);
     ~FrameWatch();
     FrameWatch(const FrameWatch&) = delete;
     FrameWatch& operator=(const FrameWatch&) = delete;
@@ -44,7 +45,8 @@ private:
     Display* display_;
     Window window_;
     int scale_;
-    int area_x_, area_y_;  // the frame area's top-left corner in the window
+    std::optional<Position> client_;  // the client area in a compositor's output
+    int area_x_, area_y_;             // the frame area's top-left corner in the window
     Damage damage_ = 0;
     int damage_event_base_ = 0;
     XShmSegmentInfo shm_{};

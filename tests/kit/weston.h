@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kit/process.h"
+
+struct wl_display;
 #include "kit/x_server.h"
 
 namespace kit {
@@ -30,18 +32,31 @@ public:
 
     // weston's output window in the X server.
     Window window() const { return window_; }
+    // Puts the pointer in the output's bottom-right pixel, where no window of the program's
+    // size reaches its picture (weston draws its pointer there), and makes weston's pointer
+    // agree with the X server's: weston follows the X pointer by relative motions, from a
+    // position of its own, and learns where it is only when it enters the window. Needs room
+    // below weston's window in the X server.
+    void park_pointer();
+    // Returns once weston has passed on the input the X server has taken so far: two round
+    // trips of the kit's own Wayland connection, the second handled in a later turn of
+    // weston's event loop than the one that found the input on its X connection.
+    void settle();
+
     // What a Wayland client needs in its environment, with DISPLAY removed so that it cannot
-    // fall back to the X server.
+    // fall back to the X server, and an invisible pointer.
     Environment client_environment() const;
     // The arguments of every `request` ("xdg_toplevel.set_title") clients made so far, in
     // order, as weston logs them; needs log_protocol.
     std::vector<std::string> requests(const std::string& request) const;
 
 private:
+    Display* display_;
     std::string runtime_dir_;
     std::string socket_ = "wayland-torvane";
     std::unique_ptr<ChildProcess> weston_;
     Window window_ = 0;
+    wl_display* connection_ = nullptr;
 };
 
 }  // namespace kit

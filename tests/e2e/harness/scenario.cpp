@@ -71,16 +71,14 @@ void Scenario::start_wayland_program(const Environment& environment) {
                                         XServer::screen_height * scale_);
     weston_ = std::make_unique<Weston>(*server_, scale_, /*log_protocol=*/true);
     window_ = weston_->window();
-    XWindowAttributes a{};
-    XGetWindowAttributes(display(), window_, &a);
-    // weston draws its pointer where it last saw it (first at a spot of its own): in its
-    // output's bottom-right pixel no window of the program's size reaches its picture.
-    move_pointer_to(display(), window_, a.width - 1, a.height - 1);
+    weston_->park_pointer();
     // Keys go to the X window with the focus; weston hands them to its active surface.
     XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
     Environment env = weston_->client_environment();
     env.insert(environment.begin(), environment.end());
     program_ = std::make_unique<Program>(TORVANE_PROGRAM, std::nullopt, env);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display(), window_, &a);
     std::optional<Position> found;
     wait_until(
         [&] {
@@ -94,7 +92,7 @@ void Scenario::start_wayland_program(const Environment& environment) {
                                  (program_->running() ? "it is still running" : "it ended") +
                                  "; its stderr: " + one_line(program_->error_output()));
     origin_ = *found;
-    watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_);
+    watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_);  // inside weston's output
 }
 
 std::optional<Image> Scenario::grab_client() {
@@ -147,7 +145,8 @@ void Scenario::kill_x_server(int signal) {
 int Scenario::frame() { return watch_->look().frame; }
 
 Trace Scenario::record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout) {
-    Trace t(frame());
+    // weston shows a drawing at its next repaint, which may come after the next look.
+    Trace t(frame(), session_ == Session::wayland ? 1 : 0);
     if (input) {
         input();
         t.add(watch_->look());
@@ -167,10 +166,19 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
     watch_->look();
     wait_until([&] { return watch_->look().draws > 0; }, 10s);
     Passes passes;
+    int last = frame();
     const Clock::time_point start = Clock::now();
     wait_until(
         [&] {
-            passes.count += watch_->look().draws;
+            const Sample look = watch_->look();
+            if (session_ == Session::x11) {
+                passes.count += look.draws;
+            } else if (look.frame >= 0 && last >= 0) {
+                // weston shows the latest of the passes made since its last repaint, so count
+                // the phases the forward rotation moved on (fewer than 12 between looks).
+                passes.count += (phase_of(look.frame) - phase_of(last) + 12) % 12;
+            }
+            if (look.frame >= 0) last = look.frame;
             return false;
         },
         span);
@@ -180,17 +188,22 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
 
 void Scenario::type(KeySym keysym) {
     type_key(display(), keysym);
-    server_->settle();
+    settle();
 }
 
 void Scenario::move_to(Point client) {
     move_pointer_to(display(), window_, origin_.x + client.x * scale_, origin_.y + client.y * scale_);
-    server_->settle();
+    settle();
 }
 
 void Scenario::click() {
     kit::click(display());
+    settle();
+}
+
+void Scenario::settle() {
     server_->settle();
+    if (weston_) weston_->settle();
 }
 
 void Scenario::double_click() {

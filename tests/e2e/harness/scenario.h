@@ -129,7 +129,9 @@ protected:
     Trace record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout = 10s);
     Trace watch(const Enough& enough, Clock::duration timeout = 10s) { return record({}, enough, timeout); }
     // How many passes the program makes (one picture each) in about `span`, counted from the
-    // end of the pass under way, whose pace may still be the old one.
+    // end of the pass under way, whose pace may still be the old one. In a Wayland session
+    // they are counted from the forward rotation's phases, which needs fewer than 12 passes
+    // between two of weston's repaints.
     struct Passes {
         int count = 0;
         double seconds = 0;
@@ -143,7 +145,7 @@ protected:
     Passes passes_during(Clock::duration span);
 
     // Input from the user. Each returns once the program can have it: the X server has taken
-    // it and the window manager, if it intercepts it, has passed it on (XServer::settle).
+    // it and the window manager or weston, if it intercepts it, has passed it on (settle).
     void type(KeySym keysym);
     void move_to(Point client);
     void click();
@@ -159,6 +161,7 @@ protected:
 
 private:
     static inline Scenario* current_ = nullptr;
+    void settle();
     // Starts weston and the program in it, and finds the program's client area.
     void start_wayland_program(const Environment& environment);
 
