@@ -92,8 +92,9 @@ Weston::Weston(XServer& server, int scale, bool log_protocol) : display_(server.
     char colour[8];
     std::snprintf(colour, sizeof colour, "%06x", background);
     std::ofstream(ini) << config_before_background << colour << config_after_background;
-    // weston draws a client's pointer into its output, over the picture: the program gets an
-    // invisible one from a cursor theme of its own.
+    // weston draws the pointer its clients give into its output, over the picture, and keeps
+    // the last one as it enters a window until that window's client gives its own: every
+    // client, its shell's included, gets an invisible one from a cursor theme of its own.
     const std::string cursors = runtime_dir_ + "/icons/" + cursor_theme + "/cursors";
     std::filesystem::create_directories(cursors);
     for (const char* name : {"left_ptr", "default"}) write_invisible_cursor(cursors + "/" + name);
@@ -115,6 +116,8 @@ Weston::Weston(XServer& server, int scale, bool log_protocol) : display_(server.
     o.env["DISPLAY"] = server.display_name();
     o.env["XDG_RUNTIME_DIR"] = runtime_dir_;
     o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    o.env["XCURSOR_PATH"] = runtime_dir_ + "/icons";  // passed on to its shell
+    o.env["XCURSOR_THEME"] = cursor_theme;
     o.stdout_fd = log_fd;
     o.stderr_fd = log_fd;
     try {
