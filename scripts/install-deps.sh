@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages that are missing from the named sets:
 #   program  building the program itself (scripts/run.sh)
 #   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
-#            renderer, the tests, the end-to-end suite's X server and window managers, the
-#            fuzz build, and the tools that check the installed tree and the package
+#            renderer, the tests, the end-to-end suite's X server, window managers and Wayland
+#            compositor (weston, with the title bar plugin SDL draws through), the fuzz build,
+#            and the tools that check the installed tree and the package
 # With no set named, both.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ test=(
   libgtest-dev
   xvfb libxtst-dev libxdamage-dev libxext-dev libpng-dev
   openbox matchbox-window-manager
+  weston libdecor-0-plugin-1-cairo libwayland-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev lintian
 )
