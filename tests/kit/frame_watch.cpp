@@ -170,13 +170,18 @@ bool FrameWatch::await_draw(std::chrono::steady_clock::time_point deadline) {
 }
 
 Sample FrameWatch::look() {
-    const unsigned long request = NextRequest(display_);
+    unsigned long request = NextRequest(display_);
     bool read = read_frame_area();
     int frame = read ? identify_frame(pixels_.data(), last_frame_) : window_gone;
-    // A look into weston's window was seen to find no picture once between two looks at the
-    // same still one (a repaint caught half way, it seems): look again before saying so.
-    if (client_ && frame == no_picture && (read = read_frame_area()))
-        frame = identify_frame(pixels_.data(), last_frame_);
+    // A look into weston's window was seen to find no picture between two looks at the same
+    // still one, and again at once: weston's X11 backend seems to draw its next repaint into the
+    // memory the X server may still be copying the last one from, and a tear stays until the
+    // repaint after. Wait for that one before saying there is no picture.
+    if (client_ && frame == no_picture && await_draw(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
+        request = NextRequest(display_);
+        read = read_frame_area();
+        frame = read ? identify_frame(pixels_.data(), last_frame_) : window_gone;
+    }
     const int draws = count_draws(request);
     if (!read) return {window_gone, draws};
     if (frame >= 0) last_frame_ = frame;

@@ -102,7 +102,7 @@ std::optional<Image> Scenario::grab_client() {
 
 int Scenario::await_picture(Clock::duration timeout) {
     int seen = no_picture;
-    const bool shown = wait_until([&] { return (seen = frame()) >= 0 || seen == window_gone; }, timeout);
+    const bool shown = wait_until([&] { return (seen = frame()) >= 0 || seen == window_gone; }, timeout * patience());
     if (!shown || seen < 0)
         throw std::runtime_error(std::string("the window never showed one of the 24 pictures at (2, 2); it showed ") +
                                  (seen == window_gone ? "nothing readable" : "something else") +
@@ -158,7 +158,7 @@ Trace Scenario::record(const std::function<void()>& input, const Enough& enough,
             t.add(look);
             return look.frame == window_gone || enough(t);
         },
-        timeout);
+        timeout * patience());
     return t;
 }
 

@@ -162,6 +162,10 @@ protected:
 private:
     static inline Scenario* current_ = nullptr;
     void settle();
+    // How many times as long as on X11 a scenario waits for what the program shows: under
+    // weston every picture goes through SDL's renderer in software and weston's repaint, and
+    // at twice the density under a loaded machine a pass was seen to take up to a second.
+    int patience() const { return session_ == Session::wayland ? 3 : 1; }
     // Starts weston and the program in it, and finds the program's client area.
     void start_wayland_program(const Environment& environment);
 
