@@ -21,9 +21,11 @@
 #include "kit/input.h"
 #include "kit/process.h"
 #include "kit/program.h"
+#include "kit/screen.h"
 #include "kit/wait.h"
-#include "kit/wine.h"
 #include "kit/frame_watch.h"
+#include "kit/weston.h"
+#include "kit/wine.h"
 #include "kit/x_server.h"
 #include "loops.h"
 #include "window/display_area.h"
@@ -158,8 +160,8 @@ struct PassRates {
     double viewer = 0, bare = 0, ratio = 0;  // passes per second; the median of paired ratios
 };
 
-PassRates measure_passes(loops::Viewer& view, loops::BareLoop& bare) {
-    constexpr int rounds = 11, passes = 3000;
+PassRates measure_passes(loops::Viewer& view, loops::BareLoop& bare, int passes = 3000) {
+    constexpr int rounds = 11;
     std::vector<double> view_rate, bare_rate, ratio;
     for (int r = 0; r < rounds; ++r) {
         bare_rate.push_back(bare.run(20, passes).passes_per_second(passes));
@@ -190,16 +192,68 @@ int passes_at_scale(int scale, const Holders& images) {
     std::_Exit(0);  // as below: only the X server needs ending, and it goes with this process
 }
 
-// This benchmark again, at display scale `scale`.
-PassRates measure_passes_at_scale(int scale) {
+// Set in the environment of the benchmark's own run as a Wayland client of weston.
+constexpr const char* wayland_variable = "TORVANE_BENCH_WAYLAND";
+
+// The Wayland run: weston in a private X server, the viewer and the bare loop its clients;
+// prints the rates as passes_at_scale does.
+int passes_under_weston(const Holders& images) {
+    kit::XServer server;
+    kit::Weston weston(server, 1);
+    weston.park_pointer();  // clear of both windows
+    for (const auto& [name, value] : weston.client_environment()) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    loops::Viewer view(images);
+    loops::BareLoop bare(images);
+    if (std::string(SDL_GetCurrentVideoDriver()) != "wayland") throw std::runtime_error("SDL is not on Wayland");
+    // A pass takes milliseconds there: fewer of them give as steady a figure.
+    const PassRates r = measure_passes(view, bare, 300);
+    std::printf("%f %f %f\n", r.viewer, r.bare, r.ratio);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// This benchmark again, with `variable` set to `value`, which makes it measure one pass at
+// k = 0 there.
+PassRates measure_passes_in_second_run(const char* variable, const std::string& value) {
     using namespace std::chrono_literals;
-    kit::Program run("/proc/self/exe", std::nullopt, {{scale_variable, std::to_string(scale)}});
+    kit::Program run("/proc/self/exe", std::nullopt, {{variable, value}});
     const std::optional<kit::ExitStatus> end = run.wait_for_exit(300s);
     PassRates r;
     std::istringstream in(run.output());
     if (!end || !end->success() || !(in >> r.viewer >> r.bare >> r.ratio))
-        throw std::runtime_error("the run at scale " + std::to_string(scale) + " failed: " + run.error_output());
+        throw std::runtime_error(std::string("the run with ") + variable + "=" + value + " failed: " + run.error_output());
     return r;
+}
+
+// Peak resident memory of the viewer program as a client of weston, after a second of
+// animation; the median of three starts.
+double viewer_hwm_under_weston(const std::string& viewer) {
+    using namespace std::chrono_literals;
+    kit::XServer server;
+    kit::Weston weston(server, 1);
+    weston.park_pointer();
+    XWindowAttributes a{};
+    XGetWindowAttributes(server.display(), weston.window(), &a);
+    std::vector<double> hwm;
+    for (int r = 0; r < 3; ++r) {
+        kit::Program program(viewer, std::nullopt, weston.client_environment());
+        const bool shown = kit::wait_until(
+            [&] {
+                const std::optional<kit::Image> output = kit::grab(server.display(), weston.window(), 0, 0, a.width, a.height);
+                return !program.running() || (output && kit::find_display_area(*output, 1));
+            },
+            10s);
+        if (!shown || !program.running()) throw std::runtime_error("the viewer showed no window in weston");
+        sleep(1);
+        hwm.push_back(status_bytes(program.pid(), "VmHWM"));
+    }
+    return median(hwm);
 }
 
 // Peak resident memory of the viewer program on a desktop that asks for `scale`, after a
@@ -280,11 +334,12 @@ double file_bytes(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* scale = std::getenv(scale_variable)) {
+    const char* scale = std::getenv(scale_variable);
+    if (scale != nullptr || std::getenv(wayland_variable) != nullptr) {
         Holders images;
         if (const std::string e = decode_holders(embedded_frames(), images); !e.empty()) return 1;
         try {
-            return passes_at_scale(std::atoi(scale), images);
+            return scale != nullptr ? passes_at_scale(std::atoi(scale), images) : passes_under_weston(images);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "torvane_bench: %s\n", e.what());
             return 1;
@@ -369,9 +424,12 @@ int main(int argc, char** argv) {
         for (const Row& r : rows) min_ns = std::min(min_ns, median(r.ns));
 
         progress("one pass at k = 0 at display scale 2, in a second run of this benchmark");
-        const PassRates k0_scale2 = measure_passes_at_scale(2);
+        const PassRates k0_scale2 = measure_passes_in_second_run(scale_variable, "2");
         progress("peak memory at display scale 2");
         const double hwm_scale2 = viewer_hwm_at_scale(viewer, 2);
+        progress("one pass at k = 0 and peak memory as a Wayland client of weston, in a third run");
+        const PassRates k0_wayland = measure_passes_in_second_run(wayland_variable, "1");
+        const double hwm_wayland = viewer_hwm_under_weston(viewer);
 
         progress("allocations over 10,000 passes");
         const loops::Result allocs = view.run({0, 0, 10, 10000, true});
@@ -401,6 +459,10 @@ int main(int argc, char** argv) {
           << " passes/s (" << fmt("%.0f µs", 1e6 / k0_scale2.bare)
           << "): bare blit of the same 1016 x 764 pixels, enlarged beforehand, + window-surface update | "
           << fmt("%.2f", k0_scale2.ratio) << " | ≤ 1.1 |\n";
+        o << "| One pass at k = 0, Wayland (weston, pixman, in Xvfb; SDL's window surface through its renderer) | "
+          << grouped(k0_wayland.viewer) << " passes/s (" << fmt("%.0f µs", 1e6 / k0_wayland.viewer) << ") | "
+          << grouped(k0_wayland.bare) << " passes/s (" << fmt("%.0f µs", 1e6 / k0_wayland.bare)
+          << "): bare blit + window-surface update, same surface | " << fmt("%.2f", k0_wayland.ratio) << " | ≤ 1.1 |\n";
         o << "| Delay, per count | " << fmt("%.1f ns", ns_per_count) << " | – | – | k = 1,000,000 ≈ 15 passes/s |\n";
         o << "| Passes/s at k = 1,000,000 | " << fmt("%.2f", median(rate_1e6)) << " | "
           << fmt("%.2f", median(bare_1e6)) << ": bare loop + the same busy wait | "
@@ -417,6 +479,8 @@ int main(int argc, char** argv) {
           << fmt("%.2f", st.viewer_hwm / st.floor_hwm) << " | < 40 MiB |\n";
         o << "| Peak resident memory (VmHWM) of the running viewer at display scale 2 | "
           << fmt("%.1f MiB", hwm_scale2 / MiB) << " | – | – | < 40 MiB |\n";
+        o << "| Peak resident memory (VmHWM) of the running viewer, Wayland (weston) | "
+          << fmt("%.1f MiB", hwm_wayland / MiB) << " | – | – | < 40 MiB |\n";
 
         o << "\nDelay's cost against its spin count k (linear means the same ns per count throughout):\n\n";
         o << "| k | counts | time per Delay | ns per count | / lowest |\n|---|---|---|---|---|\n";

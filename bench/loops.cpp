@@ -12,6 +12,7 @@
 #include "kit/screen.h"
 #include "kit/x_server.h"
 #include "measure.h"
+#include "window/desktop.h"
 #include "window/form1.h"
 #include "window/sdl_platform.h"
 
@@ -118,8 +119,10 @@ Result Viewer::run(const Setting& setting) {
 }
 
 BareLoop::BareLoop(const Holders& images, int scale) : scale_(scale) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) die("SDL_Init");
+    // The same window surface the viewer gets on this window system.
+    if (const char* hint = desktop::window_system(SDL_GetCurrentVideoDriver()).framebuffer_acceleration)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, hint);
     const int w = display_area::client_width * scale, h = display_area::client_height * scale;
     window_ = SDL_CreateWindow("bare loop", viewer_x + w, 0, w, h, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) die("SDL_CreateWindow");

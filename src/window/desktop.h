@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ struct WindowSystem {
     // The whole-number display scale for the desktop's density (see display_scale.h), read once
     // from the still hidden window.
     int (*display_scale)(SDL_Window* window);
+    // SDL_CreateWindow flags the window system needs besides the program's own.
+    std::uint32_t window_flags = 0;
     // Where the program shares its thread with the window system (a web page), hands it its
     // turn at each event pump, to draw and deliver input; nullptr where it need not.
     void (*take_turn)() = nullptr;

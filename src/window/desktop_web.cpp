@@ -64,7 +64,7 @@ void prepare_video() {}
 
 // SDL's canvas surface is made in software whatever the hint says.
 const WindowSystem& window_system(std::string_view) {
-    static const WindowSystem page{nullptr, set_window_identity, display_scale, yield_to_page};
+    static const WindowSystem page{nullptr, set_window_identity, display_scale, 0, yield_to_page};
     return page;
 }
 

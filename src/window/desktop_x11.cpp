@@ -57,6 +57,6 @@ int display_scale(SDL_Window* window) { return display_scale::for_dpi(xft_dpi(wi
 
 // The window surface's default path goes through software OpenGL: far slower updates and
 // tens of MiB more memory for a plain blit.
-extern const WindowSystem x11{"0", set_window_identity, display_scale};
+extern const WindowSystem x11{"0", set_window_identity, display_scale, 0};
 
 }  // namespace desktop

@@ -7,6 +7,7 @@
 
 #include "window/desktop.h"
 #include "window/form1.h"
+#include "window/sdl_failure.h"
 
 namespace {
 
@@ -20,6 +21,14 @@ bool has_pixel_layout(const SDL_PixelFormat& f) {
            f.Bmask == pixel_of(0xFF);
 }
 constexpr const char* pixel_layout_name = pixel_layout == PixelLayout::xrgb ? "XRGB8888" : "XBGR8888";
+
+// `name` and its value, for the reason no display could be opened.
+std::string display_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string(name) + " is not set" : std::string(name) + " is \"" + value + "\"";
+}
+
+constexpr const char* no_surface = "the window has no drawing surface";
 
 }  // namespace
 
@@ -51,23 +60,17 @@ private:
 
 std::string SdlPlatform::open() {
     desktop::prepare_video();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_failure("the video system did not start");
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (driver != nullptr && is_invisible_driver(driver) && (asked == nullptr || *asked == '\0')) {
-        const char* display = std::getenv("DISPLAY");
-        std::string reason = "no display could be opened (DISPLAY is ";
-        if (display == nullptr) {
-            reason += "not set)";
-        } else {
-            reason.append("\"").append(display).append("\")");
-        }
-        return reason;
-    }
-    window_ = SDL_CreateWindow(Form1::caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               display_area::client_width, display_area::client_height, SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) return SDL_GetError();
+    if (driver != nullptr && is_invisible_driver(driver) && (asked == nullptr || *asked == '\0'))
+        return "no display could be opened (" + display_variable("DISPLAY") + ", " +
+               display_variable("WAYLAND_DISPLAY") + ")";
     const desktop::WindowSystem& system = desktop::window_system(driver != nullptr ? driver : "");
+    window_ = SDL_CreateWindow(Form1::caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               display_area::client_width, display_area::client_height,
+                               SDL_WINDOW_HIDDEN | system.window_flags);
+    if (window_ == nullptr) return sdl_failure("the window could not be created");
     if (std::string error = system.set_window_identity(window_); !error.empty()) return error;
     // The desktop's scaling is known only once there is a window to ask; it is still hidden.
     scale_ = system.display_scale(window_);
@@ -82,7 +85,7 @@ std::string SdlPlatform::open() {
     if (system.framebuffer_acceleration != nullptr)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, system.framebuffer_acceleration);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return SDL_GetError();
+    if (surface == nullptr) return sdl_failure(no_surface);
     if (!has_pixel_layout(*surface->format))
         return std::string("the window's pixel format is ") + SDL_GetPixelFormatName(surface->format->format) +
                ", not " + pixel_layout_name;
@@ -96,7 +99,7 @@ void SdlPlatform::show(Form1& form) {
     // The program's only window is active from its first showing on; waiting for the focus
     // would leave it still where a window manager does not hand the focus to new windows.
     while (!on_screen_) {
-        if (SDL_WaitEvent(&event) == 0) fail(SDL_GetError());
+        if (SDL_WaitEvent(&event) == 0) fail(sdl_failure("waiting for the window to appear failed"));
         router_.route(event, SDL_GetModState(), sink);
     }
 }
@@ -105,7 +108,7 @@ display_area::PixelView SdlPlatform::pixels() {
     // A window manager may resize the window at any moment, which discards the surface
     // (even before SIZE_CHANGED is read); fetching it is free while it is still valid.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) fail(SDL_GetError());
+    if (surface == nullptr) fail(sdl_failure(no_surface));
     return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
@@ -113,14 +116,14 @@ void SdlPlatform::redraw_window() {
     const display_area::PixelView view = pixels();
     display_area::draw_chrome(view, scale_);
     if (shown_ != nullptr) display_area::draw_picture(view, *shown_, scale_);
-    if (SDL_UpdateWindowSurface(window_) != 0) fail(SDL_GetError());
+    if (SDL_UpdateWindowSurface(window_) != 0) fail(sdl_failure("the window could not be redrawn"));
 }
 
 void SdlPlatform::show_picture(const Picture& picture) {
     shown_ = &picture;
     const display_area::Rect r = display_area::draw_picture(pixels(), picture, scale_);
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
-    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail(SDL_GetError());
+    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail(sdl_failure("the picture could not be shown"));
 }
 
 void SdlPlatform::event_pump(Form1& form) {
@@ -134,7 +137,8 @@ void SdlPlatform::end_program() { std::_Exit(0); }
 
 void SdlPlatform::fail(std::string_view what) {
     std::string line = "torvane: ";
-    line += what;
+    // Every caller names what failed; this only keeps a slip from printing a bare prefix.
+    line += what.empty() ? std::string_view("failed without a reason") : what;
     desktop::report_failure(line);
     std::_Exit(1);
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "window/sdl_failure.h"
+
 constexpr int icon_side = TORVANE_WINDOW_ICON_SIZE;
 
 // Begin and end of the icon's RGBA bytes, laid out by the C++ file the build generates;
@@ -13,7 +15,7 @@ std::string set_window_icon(SDL_Window* window) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<unsigned char*>(torvane_window_icon_bounds[0]), icon_side, icon_side, 32, 4 * icon_side,
         SDL_PIXELFORMAT_RGBA32);
-    if (icon == nullptr) return SDL_GetError();
+    if (icon == nullptr) return sdl_failure("the window's icon could not be made");
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
     return {};

@@ -24,7 +24,8 @@ class NoDisplay : public Scenario, public ::testing::WithParamInterface<DisplayV
 TEST_P(NoDisplay, ExitsAtOnceWithAMessage) {
     const std::optional<std::string> display =
         GetParam() == DisplayVariable::unset ? std::nullopt : std::optional(unused_display_name());
-    Program program(TORVANE_PROGRAM, display);
+    // Nor a Wayland compositor: the one the tests may run under.
+    Program program(TORVANE_PROGRAM, display, {{"WAYLAND_DISPLAY", std::nullopt}});
     const std::optional<ExitStatus> end = program.wait_for_exit(5s);
     ASSERT_TRUE(end.has_value()) << "with DISPLAY " << display.value_or("unset") << " the program still runs after 5 s";
     EXPECT_TRUE(end->exited && end->code != 0) << "with DISPLAY " << display.value_or("unset") << " it ended with "
@@ -38,6 +39,20 @@ INSTANTIATE_TEST_SUITE_P(, NoDisplay, ::testing::Values(DisplayVariable::unset, 
                              return std::string(info.param == DisplayVariable::unset ? "DisplayUnset"
                                                                                       : "DisplayNamesNoServer");
                          });
+
+// SDL's Wayland driver can give the window no surface (here because the environment turns
+// SDL's accelerated one off) and leaves its error text empty: the program must still say why.
+TEST(WaylandWithoutSurface, ExitsAtOnceSayingWhatFailed) {
+    XServer server;
+    Weston weston(server, 1);
+    Environment env = weston.client_environment();
+    env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
+    Program program(TORVANE_PROGRAM, std::nullopt, env);
+    const std::optional<ExitStatus> end = program.wait_for_exit(5s);
+    ASSERT_TRUE(end.has_value()) << "the program still runs after 5 s";
+    EXPECT_TRUE(end->exited && end->code == 1) << "it ended with " << end->describe();
+    EXPECT_EQ(program.error_output(), "torvane: the window has no drawing surface\n");
+}
 
 // The X server ended in the middle of the animation, politely (SIGTERM) or not (SIGKILL).
 class ServerGone : public Scenario, public ::testing::WithParamInterface<int> {};

@@ -51,12 +51,10 @@ TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) 
 
 // At every display scale, since the pointer's position is read in the window's own units.
 INSTANTIATE_TEST_SUITE_P(, PointerSpeed,
-                         ::testing::ValuesIn(with_windows({Desktop{WindowManager::none, 1}, Desktop{WindowManager::none, 2}},
+                         ::testing::ValuesIn(with_windows({Desktop{WindowManager::none, 1}, Desktop{WindowManager::none, 2},
+                                                           wayland, wayland_scale2},
                                                           {windows_desktop()})),
-                         [](const auto& info) {
-                             return info.param.session == Session::windows ? name_of(info.param)
-                                                                            : "Scale" + std::to_string(info.param.scale);
-                         });
+                         desktop_name);
 
 class Pointer : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 

@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace e2e {
@@ -34,6 +36,16 @@ TEST_P(StartUp, CaptionAndClientSize) {
         "Torvane            SpaceBar:NextLift            + - / * mouse           ESC to Quit";
     if (in_browser()) {
         expect_page_caption_and_size(caption);
+        return;
+    }
+    if (session() == Session::wayland) {
+        const std::vector<std::string> titles = weston()->requests("xdg_toplevel.set_title");
+        ASSERT_FALSE(titles.empty()) << "the window has no title";
+        EXPECT_EQ(titles.back(), '"' + caption + '"') << "the title differs";
+        // The client area was found at the scale; its buffer must be of that scale.
+        const std::vector<std::string> scales = weston()->requests("wl_surface.set_buffer_scale");
+        EXPECT_NE(std::find(scales.begin(), scales.end(), std::to_string(scale())), scales.end())
+            << "no surface of buffer scale " << scale();
         return;
     }
     EXPECT_EQ(text_property(display(), window(), XA_WM_NAME, AnyPropertyType), caption) << "WM_NAME differs";
@@ -78,11 +90,21 @@ std::string startup_wm_class() {
     return {};
 }
 
+// The desktop entry's id: its file name without ".desktop".
+std::string desktop_entry_id() { return std::filesystem::path(TORVANE_DESKTOP_ENTRY).stem().string(); }
+
 // On Linux only: under Wine, WM_CLASS is Wine's and _NET_WM_ICON the sizes Windows asks for.
 class Identity : public StartUp {};
 
 TEST_P(Identity, CarriesItsIconAndTheClassItsDesktopEntryNames) {
     start_program(GetParam());
+    if (session() == Session::wayland) {
+        // Wayland has no window icon: the compositor finds the icon through the app id.
+        const std::vector<std::string> ids = weston()->requests("xdg_toplevel.set_app_id");
+        ASSERT_FALSE(ids.empty()) << "the window has no app id";
+        EXPECT_EQ(ids.back(), '"' + desktop_entry_id() + '"') << "the app id does not name the desktop entry";
+        return;
+    }
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(display(), window(), &hint), 0) << "the window has no WM_CLASS";
     const std::string instance = hint.res_name, wm_class = hint.res_class;
@@ -121,7 +143,7 @@ TEST_P(StartUp, SunkenBorderAroundThePictureAtTwoTwo) {
     start_program(GetParam());
     await_animation();  // the border comes with the first repaint, just after Image1
     const int s = scale();
-    const std::optional<Image> client = grab(display(), window(), origin().x, origin().y, 512 * s, 384 * s);
+    const std::optional<Image> client = grab_client();
     ASSERT_TRUE(client.has_value()) << "the window could not be read back";
     // A sunken edge, two pixels wide at the standard scale: dark along the top and the left,
     // light along the right.

@@ -42,6 +42,22 @@ INSTANTIATE_TEST_SUITE_P(, WindowSystem,
                                                           {windows_desktop()})),
                          desktop_name);
 
+class WaylandWindow : public Scenario, public ::testing::WithParamInterface<Desktop> {};
+
+// weston leaves the title bar to its clients: SDL draws it through libdecor's plugin, whose
+// close button is a close request from the desktop, as a window manager's is on X11.
+TEST_P(WaylandWindow, TitleBarCloseButtonEndsTheProgramWithStatus0) {
+    start_program(GetParam());
+    await_animation();
+    // The plugin's close button: the last 32 pixels of its 24-pixel title bar, above the client area.
+    constexpr Point close_button{display_area::client_width - 16, -12};
+    move_to(close_button);
+    click();
+    expect_ended_cleanly_after("a click on the title bar's close button");
+}
+
+INSTANTIATE_TEST_SUITE_P(, WaylandWindow, ::testing::Values(wayland, wayland_scale2), desktop_name);
+
 class EnlargingWindowManager : public Scenario {};
 
 // matchbox-window-manager gives every window the whole screen, whatever its size hints say.

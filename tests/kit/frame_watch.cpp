@@ -32,10 +32,12 @@ bool shrink_blocks(const std::uint32_t* drawn, int w, int h, int scale, std::uin
 
 }  // namespace
 
-FrameWatch::FrameWatch(Display* display, Window window, int scale, Origin origin)
+FrameWatch::FrameWatch(Display* display, Window window, int scale, Origin origin, Painter painter)
     : display_(display),
       window_(window),
       scale_(scale),
+      origin_(origin),
+      painter_(painter),
       left_(origin.x + frame_x * scale),
       top_(origin.y + frame_y * scale),
       pixels_(static_cast<std::size_t>(frame_visible_width) * frame_visible_height),
@@ -138,9 +140,16 @@ int FrameWatch::count_draws(unsigned long look_request) {
     XEvent event;
     while (XCheckIfEvent(display_, &event, is_draw_before, reinterpret_cast<XPointer>(&want))) {
         const XRectangle& r = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
-        if (r.x <= left_ && r.y <= top_ && r.x + r.width >= left_ + frame_visible_width * scale_ &&
-            r.y + r.height >= top_ + frame_visible_height * scale_)
+        if (painter_ == Painter::compositor) {
+            // The compositor repaints for reasons of its own too (weston raises the window on a
+            // click and repaints it with its title bar): only a repaint of exactly the
+            // program's surface is one of its drawings.
+            draws += r.x == origin_.x && r.y == origin_.y && r.width == display_area::client_width * scale_ &&
+                     r.height == display_area::client_height * scale_;
+        } else if (r.x <= left_ && r.y <= top_ && r.x + r.width >= left_ + frame_visible_width * scale_ &&
+                   r.y + r.height >= top_ + frame_visible_height * scale_) {
             ++draws;
+        }
     }
     return draws;
 }
@@ -162,11 +171,20 @@ bool FrameWatch::await_draw(std::chrono::steady_clock::time_point deadline) {
 }
 
 Sample FrameWatch::look() {
-    const unsigned long request = NextRequest(display_);
-    const bool read = read_frame_area();
+    unsigned long request = NextRequest(display_);
+    bool read = read_frame_area();
+    int frame = read ? identify_frame(pixels_.data(), last_frame_) : window_gone;
+    // A look into weston's window was seen to find no picture between two looks at the same
+    // still one, and again at once: weston's X11 backend seems to draw its next repaint into the
+    // memory the X server may still be copying the last one from, and a tear stays until the
+    // repaint after. Wait for that one before saying there is no picture.
+    if (painter_ == Painter::compositor && frame == no_picture && await_draw(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
+        request = NextRequest(display_);
+        read = read_frame_area();
+        frame = read ? identify_frame(pixels_.data(), last_frame_) : window_gone;
+    }
     const int draws = count_draws(request);
     if (!read) return {window_gone, draws};
-    const int frame = identify_frame(pixels_.data(), last_frame_);
     if (frame >= 0) last_frame_ = frame;
     return {frame, draws};
 }

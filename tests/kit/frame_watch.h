@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kit/screen.h"
@@ -18,6 +19,13 @@ struct Sample {
     int draws;  // how often the program drew over the whole frame area since the look before
 };
 
+// Who paints the window a FrameWatch looks at, which tells which of its repaints are the
+// program's drawings.
+enum class Painter {
+    program,     // the program's own window, or a browser drawing a page
+    compositor,  // a Wayland compositor's output window, with the program's surface in it
+};
+
 // Watches the frame area of a window. Looking is cheap (shared memory), and the DAMAGE
 // extension counts every drawing in between, so a look tells how many pictures were shown
 // since the last one even when this process was not scheduled for a while.
@@ -25,8 +33,9 @@ class FrameWatch {
 public:
     // `scale`: the program draws at that display scale, each picture pixel a scale x scale
     // block; a look then sees a picture only where every block is exact.
-    // `origin`: where the client area lies in the window (a page's canvas in a browser's window).
-    FrameWatch(Display* display, Window window, int scale = 1, Origin origin = {});
+    // `origin`: where the client area lies in the window (a page's canvas in a browser's
+    // window, the program's surface in a Wayland compositor's output).
+    FrameWatch(Display* display, Window window, int scale = 1, Origin origin = {}, Painter painter = Painter::program);
     ~FrameWatch();
     FrameWatch(const FrameWatch&) = delete;
     FrameWatch& operator=(const FrameWatch&) = delete;
@@ -44,6 +53,8 @@ private:
     Display* display_;
     Window window_;
     int scale_;
+    Origin origin_;   // the client area's corner in the window
+    Painter painter_;
     int left_, top_;  // the frame area's corner in the window
     Damage damage_ = 0;
     int damage_event_base_ = 0;

@@ -24,13 +24,15 @@ struct Image {
 };
 
 // Where a client area lies in a window: (0, 0) for a program's own window, elsewhere for a
-// page's canvas inside a browser's window.
+// page's canvas inside a browser's window or a Wayland client's surface inside the
+// compositor's output window.
 struct Origin {
     int x = 0, y = 0;
 };
 
 // The outer top-left corner of the display area drawn at `scale` in `image` (a capture of a
-// browser's window, whose page holds it somewhere), found by its sunken border; nullopt if absent.
+// window that holds it somewhere: a browser's, a compositor's output), found by its sunken
+// border; nullopt if absent.
 std::optional<Origin> find_display_area(const Image& image, int scale);
 
 // The part of `window` at (x, y) of size w x h as the server shows it; nullopt when the

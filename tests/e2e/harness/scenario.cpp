@@ -50,6 +50,7 @@ void Scenario::TearDown() {
     browser_.reset();
     web_server_.reset();
     program_.reset();
+    weston_.reset();
     wine_.reset();  // Wine's own processes are clients of the X server too
     server_.reset();
 }
@@ -62,7 +63,9 @@ std::string name_of(const Desktop& desktop) {
         std::replace(factor.begin(), factor.end(), '.', '_');
         return std::string(desktop.session == Session::browser_site ? "Site" : "File") + "_Factor" + factor;
     }
-    const std::string base = desktop.session == Session::windows ? "Windows" : name_of(desktop.wm);
+    const std::string base = desktop.session == Session::windows   ? "Windows"
+                             : desktop.session == Session::wayland ? "Wayland"
+                                                                   : name_of(desktop.wm);
     return base + (desktop.scale == 1 ? "" : "_Scale" + std::to_string(desktop.scale));
 }
 
@@ -77,9 +80,11 @@ WinePrefix& Scenario::wine() {
 }
 
 void Scenario::start_program(Desktop desktop, const std::string& windows_program) {
+    scale_ = desktop.scale;
+    session_ = desktop.session;
+    if (session_ == Session::wayland) return start_wayland_program();
     server_ = desktop.in_browser() ? std::make_unique<XServer>(desktop.wm, browser_screen_width, browser_screen_height)
                                    : std::make_unique<XServer>(desktop.wm);
-    scale_ = desktop.scale;
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
     XWindowAttributes screen;
     XGetWindowAttributes(display(), DefaultRootWindow(display()), &screen);
@@ -107,6 +112,19 @@ void Scenario::start_program(Desktop desktop, const std::string& windows_program
     watch_ = std::make_unique<FrameWatch>(display(), window_, scale_);
 }
 
+void Scenario::start_wayland_program() {
+    server_ = std::make_unique<XServer>(WindowManager::none, XServer::screen_width * scale_,
+                                        XServer::screen_height * scale_);
+    weston_ = std::make_unique<Weston>(*server_, scale_, /*log_protocol=*/true);
+    window_ = weston_->window();
+    weston_->park_pointer();
+    // Keys go to the X window with the focus; weston hands them to its active surface.
+    XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
+    program_ = std::make_unique<Program>(TORVANE_PROGRAM, std::nullopt, weston_->client_environment());
+    origin_ = await_display_area(10s);
+    watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_, Painter::compositor);
+}
+
 void Scenario::open_page(const Desktop& desktop) {
     const std::filesystem::path build = TORVANE_WEB_BUILD;
     const std::filesystem::path page = desktop.session == Session::browser_site ? build / "site" / "torvane.html"
@@ -125,25 +143,32 @@ void Scenario::open_page(const Desktop& desktop) {
     window_ = *w;
     // With no window manager nobody gives Chromium the keyboard focus; a user's click would.
     XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
-    origin_ = await_display_area();
+    origin_ = await_display_area(browser_start_time);
     watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_);
 }
 
-Origin Scenario::await_display_area() {
+Origin Scenario::await_display_area(Clock::duration timeout) {
     std::optional<Origin> found;
     wait_until(
         [&] {
+            if (!program().running()) return true;
             XWindowAttributes a;
             if (XGetWindowAttributes(display(), window_, &a) == 0) return false;
-            const std::optional<Image> page = grab(display(), window_, 0, 0, a.width, a.height);
-            if (page) found = find_display_area(*page, scale_);
+            const std::optional<Image> shown = grab(display(), window_, 0, 0, a.width, a.height);
+            if (shown) found = find_display_area(*shown, scale_);
             return found.has_value();
         },
-        browser_start_time);
+        timeout);
     if (!found)
-        throw std::runtime_error("the page never showed the display area at scale " + std::to_string(scale_) +
-                                 "; the browser's stderr: " + one_line(program().error_output()));
+        throw std::runtime_error("the display area at scale " + std::to_string(scale_) + " never showed; " +
+                                 (program().running() ? "the program is still running" : "the program ended") +
+                                 "; its stderr: " + one_line(program().error_output()));
     return *found;
+}
+
+std::optional<Image> Scenario::grab_client() {
+    return grab(display(), window_, origin_.x, origin_.y, display_area::client_width * scale_,
+                display_area::client_height * scale_);
 }
 
 void Scenario::expect_page_ended_after(const std::string& what) {
@@ -164,7 +189,7 @@ void Scenario::start_again() {
 
 int Scenario::await_picture(Clock::duration timeout) {
     int seen = no_picture;
-    const bool shown = wait_until([&] { return (seen = frame()) >= 0 || seen == window_gone; }, timeout);
+    const bool shown = wait_until([&] { return (seen = frame()) >= 0 || seen == window_gone; }, timeout * patience());
     if (!shown || seen < 0)
         throw std::runtime_error(std::string("the window never showed one of the 24 pictures at (2, 2); it showed ") +
                                  (seen == window_gone ? "nothing readable" : "something else") +
@@ -207,7 +232,8 @@ void Scenario::kill_x_server(int signal) {
 int Scenario::frame() { return watch_->look().frame; }
 
 Trace Scenario::record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout) {
-    Trace t(frame());
+    // weston shows a drawing at its next repaint, which may come after the next look.
+    Trace t(frame(), session_ == Session::wayland ? 1 : 0);
     if (in_browser()) t.mark_composited();
     if (input) {
         input();
@@ -220,7 +246,7 @@ Trace Scenario::record(const std::function<void()>& input, const Enough& enough,
             t.add(look);
             return look.frame == window_gone || enough(t);
         },
-        timeout);
+        timeout * patience());
     return t;
 }
 
@@ -228,13 +254,21 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
     watch_->look();
     wait_until([&] { return watch_->look().draws > 0; }, 10s);
     Passes passes;
+    int last = frame();
     const Clock::time_point start = Clock::now();
     const std::optional<double> cpu_at_start = kit::cpu_seconds(program_->pid());
     wait_until(
         [&] {
-            const int drawn = watch_->look().draws;
-            passes.count += drawn;
-            return drawn > 0 && Clock::now() - start >= span && passes.count >= minimum_passes;
+            const Sample look = watch_->look();
+            int made = look.draws;
+            if (session_ == Session::wayland) {
+                // weston shows the latest of the passes made since its last repaint, so count
+                // the phases the forward rotation moved on (fewer than 12 between looks).
+                made = look.frame >= 0 && last >= 0 ? (phase_of(look.frame) - phase_of(last) + 12) % 12 : 0;
+                if (look.frame >= 0) last = look.frame;
+            }
+            passes.count += made;
+            return made > 0 && Clock::now() - start >= span && passes.count >= minimum_passes;
         },
         span + 10s);
     passes.seconds = seconds_since(start);
@@ -245,17 +279,22 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
 
 void Scenario::type(KeySym keysym) {
     type_key(display(), keysym);
-    server_->settle();
+    settle();
 }
 
 void Scenario::move_to(Point client) {
     move_pointer_to(display(), window_, origin_.x + client.x * scale_, origin_.y + client.y * scale_);
-    server_->settle();
+    settle();
 }
 
 void Scenario::click() {
     kit::click(display());
+    settle();
+}
+
+void Scenario::settle() {
     server_->settle();
+    if (weston_) weston_->settle();
 }
 
 void Scenario::double_click() {

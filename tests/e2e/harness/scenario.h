@@ -17,6 +17,7 @@
 #include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/wait.h"
+#include "kit/weston.h"
 #include "kit/wine.h"
 #include "kit/x_server.h"
 
@@ -37,11 +38,12 @@ constexpr Point quick_spot{60, 60};
 
 
 // What kind of program a scenario drives, and through what: the Linux program as an X11
-// client of the kit's X server, the Windows program under Wine, whose X11 driver makes its
-// window a window of the same X server, or the web page in Chromium, itself an X11 client
-// there, as the single file from disk or as site/ from a web server. Each further kind is one
-// more way to start the program and find its picture in the same X server.
-enum class Session { x11, windows, browser_file, browser_site };
+// client of the kit's X server; as a Wayland client of weston in that X server, found inside
+// weston's window; the Windows program under Wine, whose X11 driver makes its window a window
+// of the same X server; or the web page in Chromium, itself an X11 client there, as the single
+// file from disk or as site/ from a web server. Each further kind is one more way to start the
+// program and find its picture in the same X server.
+enum class Session { x11, wayland, windows, browser_file, browser_site };
 
 // Where a scenario runs: under which window manager, at which display scale, in which session.
 struct Desktop {
@@ -75,9 +77,12 @@ constexpr bool windows_program_built = TORVANE_WINDOWS_PROGRAM[0] != '\0';
 // `linux_desktops` and, when the Windows program was built, `windows`.
 std::vector<Desktop> with_windows(std::vector<Desktop> linux_desktops, const std::vector<Desktop>& windows);
 // The desktops most scenarios run on: a bare X server, openbox, and a bare X server whose
-// desktop asks for twice the standard density (Xft.dpi 192); and Windows at both densities.
+// desktop asks for twice the standard density (Xft.dpi 192); Wayland under weston, whose output
+// has the standard density or twice that (--scale=2); and Windows at both densities.
+inline const Desktop wayland{WindowManager::none, 1, Session::wayland};
+inline const Desktop wayland_scale2{WindowManager::none, 2, Session::wayland};
 inline const std::vector<Desktop> linux_desktops{Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
-                                                 Desktop{WindowManager::none, 2}};
+                                                 Desktop{WindowManager::none, 2}, wayland, wayland_scale2};
 inline const auto desktops = ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
 // The page in a browser: the single file at device scale factors 1 and 1.5 (where whole blocks
 // need a canvas a little larger than 512 x 384 CSS pixels), site/ from a web server at 2.
@@ -117,8 +122,10 @@ protected:
     // well away from where the window appears, then starts the program and waits for its
     // window. These helpers throw std::runtime_error when the scenario cannot go on, which
     // fails the test with that reason.
-    // With a scale above 1 the desktop asks for that display scale (Xft.dpi = 96 x scale);
-    // positions given to the input helpers below stay those of the standard-size window.
+    // With a scale above 1 the desktop asks for that display scale (Xft.dpi = 96 x scale, or
+    // weston's output scale); positions given to the input helpers below stay those of the
+    // standard-size window. In a Wayland session the program's window is weston's output
+    // window, and the client area is found in it by its sunken border.
     // On a Windows desktop, `windows_program` is the program started under Wine.
     void start_program(Desktop desktop = {}, const std::string& windows_program = TORVANE_WINDOWS_PROGRAM);
     // The Wine prefix of this scenario's own (made on first use), for a Windows desktop.
@@ -133,7 +140,8 @@ protected:
 
     Display* display() const { return server_->display(); }
     bool in_browser() const { return browser_ != nullptr; }
-    // Where the client area (the page's canvas in a browser) lies in window().
+    // Where the client area (the page's canvas in a browser, the program's surface in weston's
+    // output) lies in window().
     Origin origin() const { return origin_; }
     // The page's ended state: the last frame dimmed, the program no longer drawing. Checks that
     // it comes within 10 s of `what` and that the browser still runs.
@@ -141,7 +149,13 @@ protected:
     // Starts the program again from the ended page, and waits for its animation.
     void start_again();
     int scale() const { return scale_; }
+    Session session() const { return session_; }
+    // The X window the program draws in: its own, a browser's, or weston's output window.
     Window window() const { return window_; }
+    // The client area as the X server shows it, in device pixels; nullopt when it is gone.
+    std::optional<Image> grab_client();
+    // weston, in a Wayland session; null otherwise.
+    Weston* weston() { return weston_.get(); }
     XServer& server() { return *server_; }
     // Ends the X server under the running program (see XServer::kill_server).
     void kill_x_server(int signal);
@@ -155,7 +169,9 @@ protected:
     Trace watch(const Enough& enough, Clock::duration timeout = 10s) { return record({}, enough, timeout); }
     // How many passes the program makes (one picture each) in about `span`, counted from the
     // end of the pass under way, whose pace may still be the old one, to the end of the pass
-    // that is under way once `span` is over and at least `minimum_passes` were made.
+    // that is under way once `span` is over and at least `minimum_passes` were made. In a
+    // Wayland session they are counted from the forward rotation's phases, which needs fewer
+    // than 12 passes between two of weston's repaints.
     // The processor time the program spent meanwhile gives a pace that does not depend on
     // what else the machine is doing: its wait is a count on the processor.
     struct Passes {
@@ -175,7 +191,7 @@ protected:
     Passes passes_during(Clock::duration span);
 
     // Input from the user. Each returns once the program can have it: the X server has taken
-    // it and the window manager, if it intercepts it, has passed it on (XServer::settle).
+    // it and the window manager or weston, if it intercepts it, has passed it on (settle).
     void type(KeySym keysym);
     void move_to(Point client);
     void click();
@@ -192,11 +208,20 @@ protected:
 
 private:
     static inline Scenario* current_ = nullptr;
+    void settle();
+    // How many times as long as on X11 a scenario waits for what the program shows: under
+    // weston every picture goes through SDL's renderer in software and weston's repaint, and
+    // at twice the density under a loaded machine a pass was seen to take up to a second.
+    int patience() const { return session_ == Session::wayland ? 3 : 1; }
+    // Starts weston and the program in it.
+    void start_wayland_program();
     void open_page(const Desktop& desktop);
-    // Waits until the page shows the display area and returns where.
-    Origin await_display_area();
+    // Waits until `window_` shows the display area and returns where: a page's, or the
+    // program's surface in weston's output.
+    Origin await_display_area(Clock::duration timeout);
 
     std::unique_ptr<XServer> server_;
+    std::unique_ptr<Weston> weston_;
     std::unique_ptr<WinePrefix> wine_;  // the Windows program's, for this run alone
     std::unique_ptr<StaticServer> web_server_;
     std::unique_ptr<Browser> browser_;
@@ -205,6 +230,7 @@ private:
     Window window_ = 0;
     Origin origin_;
     int scale_ = 1;
+    Session session_ = Session::x11;
 };
 
 }  // namespace e2e

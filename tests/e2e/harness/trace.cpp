@@ -40,7 +40,7 @@ int Trace::expected_at(int from, const Course& before, const Course& after, std:
 
 std::size_t Trace::latest_take() const {
     const std::size_t n = shown_.size();
-    return input_at_ ? std::min(n, *input_at_ + 1) : n;
+    return input_at_ ? std::min(n, *input_at_ + 1 + in_flight_) : n;
 }
 
 bool Trace::follows(const Course& before, const Course& after) const {

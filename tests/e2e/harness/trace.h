@@ -45,7 +45,11 @@ class Trace {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit Trace(int from) : from_(from), last_change_time_(Clock::now()) {}
+    // `in_flight`: how many passes the program may have drawn that reach the screen only later,
+    // after a compositor's next repaint (1 under weston; none on X11, where a drawing is the X
+    // server's at once).
+    explicit Trace(int from, std::size_t in_flight = 0)
+        : from_(from), in_flight_(in_flight), last_change_time_(Clock::now()) {}
 
     void add(const Sample& look);
     // Marks that the input of this stretch had reached the X server by the last look.
@@ -70,8 +74,8 @@ public:
     Trace folded() const;
 
     // Whether the trace fits a program that follows `before` from the first frame until it
-    // takes the input, in the pump at the end of some pass no later than one after the look
-    // that followed the input, and `after` from the frame it showed then.
+    // takes the input, in the pump at the end of some pass no later than one (plus those in
+    // flight) after the look that followed the input, and `after` from the frame it showed then.
     bool follows(const Course& before, const Course& after) const;
     bool follows(const Course& course) const { return follows(course, course); }
 
@@ -91,6 +95,7 @@ private:
     std::size_t latest_take() const;
 
     int from_;
+    std::size_t in_flight_;
     std::vector<std::optional<int>> shown_;  // after each pass; nullopt when not seen
     std::optional<std::size_t> input_at_;
     bool composited_ = false;
