@@ -121,7 +121,7 @@ void Scenario::start_wayland_program() {
     // Keys go to the X window with the focus; weston hands them to its active surface.
     XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
     program_ = std::make_unique<Program>(TORVANE_PROGRAM, std::nullopt, weston_->client_environment());
-    origin_ = await_display_area(10s);
+    origin_ = await_display_area(10s * patience());
     watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_, Painter::compositor);
 }
 
