@@ -47,6 +47,36 @@ public:
         return no_picture;
     }
 
+    std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale) const {
+        const int width = frame_visible_width * scale;
+        const int pixels = width * frame_visible_height * scale;
+        // Picture i's pixel under pixel `at` of the frame area as drawn.
+        const auto picture_at = [&](int i, int at) {
+            return visible_[i][static_cast<std::size_t>(at / width / scale) * frame_visible_width + at % width / scale];
+        };
+        // For each picture, how many pixels from the start (from the end) are its own.
+        std::array<int, frame_count> from_start{}, from_end{};
+        for (int i = 0; i < frame_count; ++i) {
+            while (from_start[i] < pixels && drawn[from_start[i]] == picture_at(i, from_start[i])) ++from_start[i];
+            while (from_end[i] < pixels && drawn[pixels - 1 - from_end[i]] == picture_at(i, pixels - 1 - from_end[i]))
+                ++from_end[i];
+        }
+        Mix mix;
+        for (int upper = 0; upper < frame_count; ++upper)
+            for (int lower = 0; lower < frame_count; ++lower) {
+                if (upper == lower || from_start[upper] == pixels || from_end[lower] == pixels) continue;
+                // Where the copy met the drawing, the two take turns: a stretch of at most a row
+                // whose every pixel is one of the two.
+                const int band_start = from_start[upper], band_end = pixels - from_end[lower];
+                bool mixed = band_end - band_start <= width;
+                for (int at = band_start; at < band_end && mixed; ++at)
+                    mixed = drawn[at] == picture_at(upper, at) || drawn[at] == picture_at(lower, at);
+                if (mixed) mix.pairs.set(static_cast<std::size_t>(upper * frame_count + lower));
+            }
+        if (mix.pairs.none()) return std::nullopt;
+        return mix;
+    }
+
 private:
     bool same(int i, const std::uint32_t* pixels) const {
         return std::memcmp(visible_[i].data(), pixels, visible_[i].size() * sizeof(std::uint32_t)) == 0;
@@ -125,6 +155,10 @@ bool write_png(const Image& image, const std::string& path) {
 }
 
 int identify_frame(const std::uint32_t* pixels, int likely) { return catalogue().identify(pixels, likely); }
+
+std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale) {
+    return catalogue().identify_mix(drawn, scale);
+}
 
 int identify_frame(const Image& frame_area) {
     if (frame_area.width != frame_visible_width || frame_area.height != frame_visible_height) return no_picture;

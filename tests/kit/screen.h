@@ -3,10 +3,13 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <bitset>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "frames/picture.h"
 #include "window/display_area.h"
 
 namespace kit {
@@ -57,5 +60,29 @@ constexpr int window_gone = -2;  // the window could not be read back at all
 // values 0xRRGGBB. `likely` (a picture index or -1) is compared first.
 int identify_frame(const std::uint32_t* pixels, int likely = -1);
 int identify_frame(const Image& frame_area);
+
+// Two of the pictures at once: what a window shows when the X server copied its pixels while
+// the program was drawing another picture over them, both going through the rows from the top.
+// The pixels (in the order rows are stored, top row first) are those of one picture up to where
+// the two met, then those of the other; where they met, the two may take turns for up to a row.
+// Pictures agree in many pixels, so more than one pair may make up what was shown.
+struct Mix {
+    std::bitset<frame_count * frame_count> pairs;  // upper * frame_count + lower
+
+    // Whether `upper`'s pixels first and `lower`'s after them make up what was shown.
+    bool of(int upper, int lower) const { return pairs.test(static_cast<std::size_t>(upper * frame_count + lower)); }
+    // The first pair that does, upper and lower.
+    std::pair<int, int> pair() const {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (pairs.test(i)) return {static_cast<int>(i) / frame_count, static_cast<int>(i) % frame_count};
+        return {no_picture, no_picture};
+    }
+    bool operator==(const Mix&) const = default;
+};
+
+// The mix of two different pictures that the visible frame area shows; `drawn` is it as drawn
+// at `scale` (each picture pixel a scale x scale block, 0xRRGGBB), and where the two meet may
+// be inside a block. nullopt when it is no such mix: one picture alone, three, or anything else.
+std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale);
 
 }  // namespace kit
