@@ -54,25 +54,25 @@ public:
         const auto picture_at = [&](int i, int at) {
             return visible_[i][static_cast<std::size_t>(at / width / scale) * frame_visible_width + at % width / scale];
         };
-        // For each picture, how many pixels from the start (from the end) are its own.
-        std::array<int, frame_count> from_start{}, from_end{};
-        for (int i = 0; i < frame_count; ++i) {
-            while (from_start[i] < pixels && drawn[from_start[i]] == picture_at(i, from_start[i])) ++from_start[i];
-            while (from_end[i] < pixels && drawn[pixels - 1 - from_end[i]] == picture_at(i, pixels - 1 - from_end[i]))
-                ++from_end[i];
-        }
         Mix mix;
-        for (int upper = 0; upper < frame_count; ++upper)
-            for (int lower = 0; lower < frame_count; ++lower) {
-                if (upper == lower || from_start[upper] == pixels || from_end[lower] == pixels) continue;
-                // Where the copy met the drawing, the two take turns: a stretch of at most a row
-                // whose every pixel is one of the two.
-                const int band_start = from_start[upper], band_end = pixels - from_end[lower];
-                bool mixed = band_end - band_start <= width;
-                for (int at = band_start; at < band_end && mixed; ++at)
-                    mixed = drawn[at] == picture_at(upper, at) || drawn[at] == picture_at(lower, at);
-                if (mixed) mix.pairs.set(static_cast<std::size_t>(upper * frame_count + lower));
+        for (int first = 0; first < frame_count; ++first) {
+            // The pictures that have every pixel that is not `first`'s; none left is the usual end.
+            std::bitset<frame_count> others;
+            others.set();
+            others.reset(static_cast<std::size_t>(first));
+            bool all_first = true;
+            for (int at = 0; at < pixels && others.any(); ++at) {
+                if (drawn[at] == picture_at(first, at)) continue;
+                all_first = false;
+                for (int other = 0; other < frame_count; ++other)
+                    if (others.test(static_cast<std::size_t>(other)) && drawn[at] != picture_at(other, at))
+                        others.reset(static_cast<std::size_t>(other));
             }
+            if (all_first) return std::nullopt;  // one picture alone
+            for (int other = 0; other < frame_count; ++other)
+                if (others.test(static_cast<std::size_t>(other))) mix.pairs.set(pair_index(first, other));
+        }
+        // A picture all of whose pixels are another's is that one alone.
         if (mix.pairs.none()) return std::nullopt;
         return mix;
     }

@@ -61,28 +61,32 @@ constexpr int window_gone = -2;  // the window could not be read back at all
 int identify_frame(const std::uint32_t* pixels, int likely = -1);
 int identify_frame(const Image& frame_area);
 
-// Two of the pictures at once: what a window shows when the X server copied its pixels while
-// the program was drawing another picture over them, both going through the rows from the top.
-// The pixels (in the order rows are stored, top row first) are those of one picture up to where
-// the two met, then those of the other; where they met, the two may take turns for up to a row.
-// Pictures agree in many pixels, so more than one pair may make up what was shown.
-struct Mix {
-    std::bitset<frame_count * frame_count> pairs;  // upper * frame_count + lower
+// Where the pair of pictures a and b is kept in a Mix.
+constexpr std::size_t pair_index(int a, int b) { return static_cast<std::size_t>(a * frame_count + b); }
 
-    // Whether `upper`'s pixels first and `lower`'s after them make up what was shown.
-    bool of(int upper, int lower) const { return pairs.test(static_cast<std::size_t>(upper * frame_count + lower)); }
-    // The first pair that does, upper and lower.
+// Two of the pictures at once: what a window shows when the X server copied its pixels while
+// the program was drawing another picture over them. Each pixel is one picture's or the
+// other's: mostly one's rows above the other's, but where the two met they take turns, and the
+// drawing was seen to leave a band of the old picture inside the new one. Pictures agree in
+// many pixels, so more than one pair may make up what was shown.
+struct Mix {
+    std::bitset<frame_count * frame_count> pairs;  // at pair_index(a, b) and pair_index(b, a)
+
+    // Whether pixels of `a` and of `b`, each a part, make up what was shown.
+    bool of(int a, int b) const { return pairs.test(pair_index(a, b)); }
+    // The first pair that does.
     std::pair<int, int> pair() const {
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            if (pairs.test(i)) return {static_cast<int>(i) / frame_count, static_cast<int>(i) % frame_count};
+        for (int a = 0; a < frame_count; ++a)
+            for (int b = a + 1; b < frame_count; ++b)
+                if (of(a, b)) return {a, b};
         return {no_picture, no_picture};
     }
     bool operator==(const Mix&) const = default;
 };
 
 // The mix of two different pictures that the visible frame area shows; `drawn` is it as drawn
-// at `scale` (each picture pixel a scale x scale block, 0xRRGGBB), and where the two meet may
-// be inside a block. nullopt when it is no such mix: one picture alone, three, or anything else.
+// at `scale` (each picture pixel a scale x scale block, 0xRRGGBB). nullopt when it is no such
+// mix: one picture alone, three, or anything else.
 std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale);
 
 }  // namespace kit

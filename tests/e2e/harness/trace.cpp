@@ -37,14 +37,14 @@ std::vector<int> Trace::changes() const {
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         if (!shown_[i] || shown_[i]->frame == last) continue;
         if (copied_late_ && shown_[i]->mix) {
-            // A picture on its way to the next one, in either order; the next one seen tells,
-            // and until one is seen the mix is not counted yet.
+            // A picture on its way to the next one; the next one seen tells, and until one is
+            // seen the mix is not counted yet.
             const Mix& mix = *shown_[i]->mix;
             std::size_t after = i + 1;
             while (after < shown_.size() && (!shown_[after] || shown_[after]->mix)) ++after;
             if (after == shown_.size()) break;
             const int next = shown_[after]->frame;
-            if (mix.of(next, last) || mix.of(last, next)) continue;
+            if (mix.of(next, last)) continue;
         }
         result.push_back(last = shown_[i]->frame);
     }
@@ -55,8 +55,7 @@ bool Trace::shows(std::size_t pass, int own, int next) const {
     const std::optional<Seen>& seen = shown_[pass - 1];
     if (!seen || seen->frame == own) return true;
     if (!copied_late_) return false;
-    // Either went first: the copy, overtaken by the drawing, or the drawing, caught up by the copy.
-    return seen->frame == next || (seen->mix && (seen->mix->of(own, next) || seen->mix->of(next, own)));
+    return seen->frame == next || (seen->mix && seen->mix->of(own, next));
 }
 
 int Trace::expected_at(int from, const Course& before, const Course& after, std::size_t taken, std::size_t pass) {
@@ -99,7 +98,7 @@ std::string Trace::name(const std::optional<Seen>& seen) {
     return std::to_string(seen->frame);
 }
 
-// "5 | 7 8 ? 10 ...", repeats folded; "7/6" for a Mix, the picture first on top.
+// "5 | 7 8 ? 10 ...", repeats folded; "6/7" for a Mix.
 std::string Trace::render(int from, const std::vector<std::optional<Seen>>& passes) {
     constexpr std::size_t shown_entries = 40;  // enough to see the pattern; a fast run gives thousands
     std::ostringstream s;

@@ -59,8 +59,8 @@ public:
     void mark_composited() { composited_ = true; }
     // Marks a trace of a window whose pixels the X server may copy after the program has
     // begun to draw the next pass over them (Wine's, see windows_desktop): a pass may then show
-    // the next pass's picture, or a Mix of its own and the next pass's, either on top, in place
-    // of its own. Nothing else is let through.
+    // the next pass's picture, or a Mix of its own and the next pass's, in place of its own.
+    // Nothing else is let through.
     void mark_copied_late() { copied_late_ = true; }
 
     int from() const { return from_; }

@@ -49,14 +49,12 @@ struct MixCase {
 
 class MixOfTwo : public ::testing::TestWithParam<MixCase> {};
 
-TEST_P(MixOfTwo, IsToldWithBothPicturesInOrder) {
+TEST_P(MixOfTwo, IsToldWithBothPictures) {
     const MixCase c = GetParam();
     const std::optional<kit::Mix> mix =
         kit::identify_mix(drawn(c.upper, c.lower, c.rows, c.scale, c.columns, c.band).data(), c.scale);
     ASSERT_TRUE(mix.has_value()) << c.what;
-    EXPECT_TRUE(mix->of(c.upper, c.lower)) << c.what;
-    EXPECT_FALSE(mix->of(c.lower, c.upper)) << c.what << ": the other way round";
-    EXPECT_TRUE(mix->of(mix->pair().first, mix->pair().second)) << c.what;
+    EXPECT_TRUE(mix->of(c.upper, c.lower) && mix->of(c.lower, c.upper)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(, MixOfTwo,
@@ -82,9 +80,15 @@ TEST(NoMix, ThreePicturesAreNoMix) {
     EXPECT_FALSE(kit::identify_mix(area.data(), 1).has_value());
 }
 
-TEST(NoMix, TakingTurnsForMoreThanARowIsNoMix) {
-    const std::vector<std::uint32_t> area = drawn(4, 3, 200, 1, 0, 3 * frame_visible_width);
-    EXPECT_FALSE(kit::identify_mix(area.data(), 1).has_value());
+// Seen under Wine at twice the density: rows of the old picture inside the new one.
+TEST(MixInParts, ABandOfTheOldInsideTheNew) {
+    std::vector<std::uint32_t> area = drawn(4, 4, 0, 2);
+    const std::vector<std::uint32_t> old = drawn(3, 3, 0, 2);
+    const std::size_t width = 2 * frame_visible_width;
+    std::copy(old.begin() + 405 * width + 286, old.begin() + 439 * width + 640, area.begin() + 405 * width + 286);
+    const std::optional<kit::Mix> mix = kit::identify_mix(area.data(), 2);
+    ASSERT_TRUE(mix.has_value());
+    EXPECT_TRUE(mix->of(4, 3));
 }
 
 TEST(NoMix, OnePixelOffIsNoMix) {

@@ -28,7 +28,8 @@ Trace trace_of(Kind kind, int from) {
 Sample shown(int frame) { return {frame, 1}; }
 Sample mixed(int upper, int lower) {
     Mix mix;
-    mix.pairs.set(static_cast<std::size_t>(upper * frame_count + lower));
+    mix.pairs.set(kit::pair_index(upper, lower));
+    mix.pairs.set(kit::pair_index(lower, upper));
     return {kit::no_picture, 1, mix};
 }
 
@@ -93,10 +94,10 @@ TEST_P(CopiedLate, AStepAtAStillPictureIsExact) {
     EXPECT_EQ(torn_at_rest.changes().size(), 3u) << torn_at_rest.text();
 }
 
-TEST(CopiedLateText, AMixIsShownUpperOverLower) {
+TEST(CopiedLateText, AMixIsShownAsItsTwoPictures) {
     Trace t = trace_of(Kind::windows, 5);
     for (const Sample& s : {mixed(7, 6), shown(7)}) t.add(s);
-    EXPECT_EQ(t.text(), "5 | 7/6 7");
+    EXPECT_EQ(t.text(), "5 | 6/7 7");
 }
 
 INSTANTIATE_TEST_SUITE_P(, CopiedLate, ::testing::Values(Kind::x11, Kind::wayland, Kind::browser, Kind::windows),
