@@ -41,6 +41,10 @@ function(torvane_windows_program name)
   set_source_files_properties("${TORVANE_WINDOWS_RC}" TARGET_DIRECTORY ${name} PROPERTIES
     OBJECT_DEPENDS "${TORVANE_WINDOWS_ICON};${TORVANE_WINDOWS_MANIFEST}")
   set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+  # The Windows it needs, in its header; the linker's default, 5.2, claims Windows XP.
+  target_link_options(${name} PRIVATE
+    -Wl,--major-os-version,${TORVANE_WINDOWS_MAJOR},--minor-os-version,0
+    -Wl,--major-subsystem-version,${TORVANE_WINDOWS_MAJOR},--minor-subsystem-version,0)
   # What is shipped carries no symbols: a third of its size.
   target_link_options(${name} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 endfunction()

@@ -170,23 +170,28 @@ bool FrameWatch::await_draw(std::chrono::steady_clock::time_point deadline) {
     }
 }
 
+Sample FrameWatch::read_sample() {
+    if (!read_frame_area()) return {window_gone, 0};
+    const int frame = identify_frame(pixels_.data(), last_frame_);
+    if (frame != no_picture) return {frame, 0};
+    return {frame, 0, identify_mix(scale_ == 1 ? pixels_.data() : blocks_.data(), scale_)};
+}
+
 Sample FrameWatch::look() {
     unsigned long request = NextRequest(display_);
-    bool read = read_frame_area();
-    int frame = read ? identify_frame(pixels_.data(), last_frame_) : window_gone;
+    Sample seen = read_sample();
     // A look into weston's window was seen to find no picture between two looks at the same
     // still one, and again at once: weston's X11 backend seems to draw its next repaint into the
     // memory the X server may still be copying the last one from, and a tear stays until the
     // repaint after. Wait for that one before saying there is no picture.
-    if (painter_ == Painter::compositor && frame == no_picture && await_draw(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
+    if (painter_ == Painter::compositor && seen.frame == no_picture &&
+        await_draw(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
         request = NextRequest(display_);
-        read = read_frame_area();
-        frame = read ? identify_frame(pixels_.data(), last_frame_) : window_gone;
+        seen = read_sample();
     }
-    const int draws = count_draws(request);
-    if (!read) return {window_gone, draws};
-    if (frame >= 0) last_frame_ = frame;
-    return {frame, draws};
+    seen.draws = count_draws(request);
+    if (seen.frame >= 0) last_frame_ = seen.frame;
+    return seen;
 }
 
 }  // namespace kit

@@ -17,6 +17,8 @@ namespace kit {
 struct Sample {
     int frame;  // picture index 0 ... 23, no_picture or window_gone
     int draws;  // how often the program drew over the whole frame area since the look before
+    // When no picture: the two pictures the window showed at once, if so (see Mix).
+    std::optional<Mix> mix = std::nullopt;
 };
 
 // Who paints the window a FrameWatch looks at, which tells which of its repaints are the
@@ -48,6 +50,8 @@ public:
 private:
     void release_shm();
     bool read_frame_area();
+    // What the frame area shows now; draws not counted.
+    Sample read_sample();
     int count_draws(unsigned long look_request);
 
     Display* display_;

@@ -47,6 +47,36 @@ public:
         return no_picture;
     }
 
+    std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale) const {
+        const int width = frame_visible_width * scale;
+        const int pixels = width * frame_visible_height * scale;
+        // Picture i's pixel under pixel `at` of the frame area as drawn.
+        const auto picture_at = [&](int i, int at) {
+            return visible_[i][static_cast<std::size_t>(at / width / scale) * frame_visible_width + at % width / scale];
+        };
+        Mix mix;
+        for (int first = 0; first < frame_count; ++first) {
+            // The pictures that have every pixel that is not `first`'s; none left is the usual end.
+            std::bitset<frame_count> others;
+            others.set();
+            others.reset(static_cast<std::size_t>(first));
+            bool all_first = true;
+            for (int at = 0; at < pixels && others.any(); ++at) {
+                if (drawn[at] == picture_at(first, at)) continue;
+                all_first = false;
+                for (int other = 0; other < frame_count; ++other)
+                    if (others.test(static_cast<std::size_t>(other)) && drawn[at] != picture_at(other, at))
+                        others.reset(static_cast<std::size_t>(other));
+            }
+            if (all_first) return std::nullopt;  // one picture alone
+            for (int other = 0; other < frame_count; ++other)
+                if (others.test(static_cast<std::size_t>(other))) mix.pairs.set(pair_index(first, other));
+        }
+        // A picture all of whose pixels are another's is that one alone.
+        if (mix.pairs.none()) return std::nullopt;
+        return mix;
+    }
+
 private:
     bool same(int i, const std::uint32_t* pixels) const {
         return std::memcmp(visible_[i].data(), pixels, visible_[i].size() * sizeof(std::uint32_t)) == 0;
@@ -125,6 +155,10 @@ bool write_png(const Image& image, const std::string& path) {
 }
 
 int identify_frame(const std::uint32_t* pixels, int likely) { return catalogue().identify(pixels, likely); }
+
+std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale) {
+    return catalogue().identify_mix(drawn, scale);
+}
 
 int identify_frame(const Image& frame_area) {
     if (frame_area.width != frame_visible_width || frame_area.height != frame_visible_height) return no_picture;

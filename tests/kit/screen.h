@@ -3,10 +3,13 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <bitset>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "frames/picture.h"
 #include "window/display_area.h"
 
 namespace kit {
@@ -57,5 +60,33 @@ constexpr int window_gone = -2;  // the window could not be read back at all
 // values 0xRRGGBB. `likely` (a picture index or -1) is compared first.
 int identify_frame(const std::uint32_t* pixels, int likely = -1);
 int identify_frame(const Image& frame_area);
+
+// Where the pair of pictures a and b is kept in a Mix.
+constexpr std::size_t pair_index(int a, int b) { return static_cast<std::size_t>(a * frame_count + b); }
+
+// Two of the pictures at once: what a window shows when the X server copied its pixels while
+// the program was drawing another picture over them. Each pixel is one picture's or the
+// other's: mostly one's rows above the other's, but where the two met they take turns, and the
+// drawing was seen to leave a band of the old picture inside the new one. Pictures agree in
+// many pixels, so more than one pair may make up what was shown.
+struct Mix {
+    std::bitset<frame_count * frame_count> pairs;  // at pair_index(a, b) and pair_index(b, a)
+
+    // Whether pixels of `a` and of `b`, each a part, make up what was shown.
+    bool of(int a, int b) const { return pairs.test(pair_index(a, b)); }
+    // The first pair that does.
+    std::pair<int, int> pair() const {
+        for (int a = 0; a < frame_count; ++a)
+            for (int b = a + 1; b < frame_count; ++b)
+                if (of(a, b)) return {a, b};
+        return {no_picture, no_picture};
+    }
+    bool operator==(const Mix&) const = default;
+};
+
+// The mix of two different pictures that the visible frame area shows; `drawn` is it as drawn
+// at `scale` (each picture pixel a scale x scale block, 0xRRGGBB). nullopt when it is no such
+// mix: one picture alone, three, or anything else.
+std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale);
 
 }  // namespace kit

@@ -69,8 +69,8 @@ inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) {
 // Under Wine a window's pixels are a shared-memory image that GDI draws into and that Wine hands
 // to the X server (XShmPutImage) when the program's message queue runs empty, without waiting
 // for the server to read it. The next pass draws right after that, so a busy server may copy
-// the next pass's picture, or a mix of both, in place of this one's; Windows has no such step.
-// The checks do not accept that yet, so these desktops run only when asked for.
+// the next pass's picture, or a mix of both (kit::Mix), in place of this one's; Windows has no
+// such step. Its traces accept exactly that (Trace::mark_copied_late).
 inline Desktop windows_desktop(int scale = 1) { return {WindowManager::openbox, scale, Session::windows}; }
 // Whether the build was given a Windows program to test (TORVANE_WINDOWS_BUILD).
 constexpr bool windows_program_built = TORVANE_WINDOWS_PROGRAM[0] != '\0';
@@ -211,8 +211,10 @@ private:
     void settle();
     // How many times as long as on X11 a scenario waits for what the program shows: under
     // weston every picture goes through SDL's renderer in software and weston's repaint, and
-    // at twice the density under a loaded machine a pass was seen to take up to a second.
-    int patience() const { return session_ == Session::wayland ? 3 : 1; }
+    // at twice the density under a loaded machine a pass was seen to take up to a second;
+    // under Wine through GDI, Wine's window surface and its copy to the X server, and at twice
+    // the density under load a rotation was seen to make 7 passes in 10 s.
+    int patience() const { return session_ == Session::wayland || session_ == Session::windows ? 3 : 1; }
     // Starts weston and the program in it.
     void start_wayland_program();
     void open_page(const Desktop& desktop);

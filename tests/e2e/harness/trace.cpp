@@ -8,12 +8,18 @@
 namespace e2e {
 
 void Trace::add(const Sample& look) {
-    const std::optional<int> before = last_seen();
+    Seen before{from_, std::nullopt};
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
+        if (*it) {
+            before = **it;
+            break;
+        }
+    const Seen now{look.frame, look.mix};
     // A change without a drawing over the whole frame area still counts as a pass shown.
-    const int draws = look.draws == 0 && look.frame != before.value_or(from_) ? 1 : look.draws;
+    const int draws = look.draws == 0 && now != before ? 1 : look.draws;
     for (int i = 1; i < draws; ++i) shown_.push_back(std::nullopt);
-    if (draws > 0) shown_.push_back(look.frame);
-    if (draws > 0 && look.frame != before.value_or(from_)) {
+    if (draws > 0) shown_.push_back(now);
+    if (draws > 0 && now != before) {
         last_change_time_ = Clock::now();
         last_change_pass_ = shown_.size();
     }
@@ -21,16 +27,35 @@ void Trace::add(const Sample& look) {
 
 std::optional<int> Trace::last_seen() const {
     for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
-        if (*it) return *it;
+        if (*it) return (*it)->frame;
     return std::nullopt;
 }
 
 std::vector<int> Trace::changes() const {
     std::vector<int> result;
     int last = from_;
-    for (const auto& frame : shown_)
-        if (frame && *frame != last) result.push_back(last = *frame);
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        if (!shown_[i] || shown_[i]->frame == last) continue;
+        if (copied_late_ && shown_[i]->mix) {
+            // A picture on its way to the next one; the next one seen tells, and until one is
+            // seen the mix is not counted yet.
+            const Mix& mix = *shown_[i]->mix;
+            std::size_t after = i + 1;
+            while (after < shown_.size() && (!shown_[after] || shown_[after]->mix)) ++after;
+            if (after == shown_.size()) break;
+            const int next = shown_[after]->frame;
+            if (mix.of(next, last)) continue;
+        }
+        result.push_back(last = shown_[i]->frame);
+    }
     return result;
+}
+
+bool Trace::shows(std::size_t pass, int own, int next) const {
+    const std::optional<Seen>& seen = shown_[pass - 1];
+    if (!seen || seen->frame == own) return true;
+    if (!copied_late_) return false;
+    return seen->frame == next || (seen->mix && seen->mix->of(own, next));
 }
 
 int Trace::expected_at(int from, const Course& before, const Course& after, std::size_t taken, std::size_t pass) {
@@ -47,30 +72,37 @@ bool Trace::follows(const Course& before, const Course& after) const {
     if (composited_) return folded().follows(before, after);
     if (from_ < 0) return false;
     const std::size_t n = shown_.size();
+    const auto expected = [&](std::size_t taken, std::size_t pass) {
+        return expected_at(from_, before, after, taken, pass);
+    };
     for (std::size_t taken = 0; taken <= latest_take(); ++taken) {
-        // Passes 1 ... taken follow `before`; once one of them does not, no later `taken` can fit.
-        if (taken > 0 && shown_[taken - 1] && *shown_[taken - 1] != before(from_, static_cast<int>(taken))) break;
+        // Passes 1 ... taken - 1 follow `before`, its next pass too; once one does not, no
+        // later `taken` can fit.
+        if (taken > 1 && !shows(taken - 1, expected(taken, taken - 1), expected(taken, taken))) break;
         bool fits = true;
-        for (std::size_t pass = taken + 1; pass <= n && fits; ++pass)
-            fits = !shown_[pass - 1] || *shown_[pass - 1] == expected_at(from_, before, after, taken, pass);
+        for (std::size_t pass = std::max<std::size_t>(taken, 1); pass <= n && fits; ++pass)
+            fits = shows(pass, expected(taken, pass), expected(taken, pass + 1));
         if (fits) return true;
     }
     return false;
 }
 
-namespace {
+std::string Trace::name(const std::optional<Seen>& seen) {
+    if (!seen) return "?";
+    if (seen->mix) {
+        const auto [upper, lower] = seen->mix->pair();
+        return std::to_string(upper) + "/" + std::to_string(lower);
+    }
+    if (seen->frame == no_picture) return "none";
+    if (seen->frame == window_gone) return "gone";
+    return std::to_string(seen->frame);
+}
 
-// "5 | 7 8 ? 10 ...", repeats folded.
-std::string render(int from, const std::vector<std::optional<int>>& passes) {
+// "5 | 7 8 ? 10 ...", repeats folded; "6/7" for a Mix.
+std::string Trace::render(int from, const std::vector<std::optional<Seen>>& passes) {
     constexpr std::size_t shown_entries = 40;  // enough to see the pattern; a fast run gives thousands
-    const auto name = [](std::optional<int> frame) {
-        if (!frame) return std::string("?");
-        if (*frame == no_picture) return std::string("none");
-        if (*frame == window_gone) return std::string("gone");
-        return std::to_string(*frame);
-    };
     std::ostringstream s;
-    s << name(from) << " |";
+    s << name(Seen{from, std::nullopt}) << " |";
     std::size_t entries = 0;
     for (std::size_t i = 0; i < passes.size();) {
         std::size_t run = 1;
@@ -86,12 +118,10 @@ std::string render(int from, const std::vector<std::optional<int>>& passes) {
     return s.str();
 }
 
-}  // namespace
-
 std::string Trace::text() const {
     // Passes not seen between two looks at the same still picture showed that picture too.
-    std::vector<std::optional<int>> passes = shown_;
-    std::optional<int> last = from_;
+    std::vector<std::optional<Seen>> passes = shown_;
+    std::optional<Seen> last = Seen{from_, std::nullopt};
     for (std::size_t i = 0; i < passes.size(); ++i) {
         if (passes[i]) {
             last = passes[i];
@@ -115,23 +145,25 @@ std::string Trace::against(const Course& before, const Course& after) const {
     std::size_t best_take = 0, best_fit = 0;
     for (std::size_t taken = 0; taken <= latest_take(); ++taken) {
         std::size_t fit = 0;
-        while (fit < shown_.size() &&
-               (!shown_[fit] || *shown_[fit] == expected_at(from_, before, after, taken, fit + 1)))
+        while (fit < shown_.size() && shows(fit + 1, expected_at(from_, before, after, taken, fit + 1),
+                                            expected_at(from_, before, after, taken, fit + 2)))
             ++fit;
         if (fit > best_fit) best_fit = fit, best_take = taken;
     }
-    std::vector<std::optional<int>> expected;
-    for (std::size_t pass = 1; pass <= n; ++pass) expected.push_back(expected_at(from_, before, after, best_take, pass));
+    std::vector<std::optional<Seen>> expected;
+    for (std::size_t pass = 1; pass <= n; ++pass)
+        expected.push_back(Seen{expected_at(from_, before, after, best_take, pass), std::nullopt});
     return "expected " + render(from_, expected) + "; saw " + text();
 }
 
 Trace Trace::folded() const {
     Trace f(from_);
+    f.copied_late_ = copied_late_;
     f.last_change_time_ = last_change_time_;
     // Where the last run of one picture starts: from there every pass is kept.
     std::size_t last_run = shown_.size();
     while (last_run > 0 && shown_[last_run - 1] == shown_.back()) --last_run;
-    std::optional<int> previous = from_;
+    std::optional<Seen> previous = Seen{from_, std::nullopt};
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         if (input_at_ == i) f.input_at_ = f.shown_.size();
         if (i < last_run && (!shown_[i] || shown_[i] == previous)) continue;
