@@ -60,9 +60,7 @@ int display_scale(SDL_Window*) { return display_scale::for_ratio(device_pixel_ra
 
 }  // namespace
 
-// The event pump gives the page its turn. SDL would also wait for a timer after every
-// window-surface update (clamped: about 100 passes a second at most).
-void prepare_video() { SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0"); }
+void prepare_video() {}
 
 // SDL's canvas surface is made in software whatever the hint says.
 const WindowSystem& window_system(std::string_view) {
