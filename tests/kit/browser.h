@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/program.h"
 #include "kit/x_server.h"
@@ -13,8 +14,10 @@ namespace kit {
 // afterwards, and a device scale factor of its own.
 class Browser {
 public:
-    // The window is width x height device pixels at the top-left of the screen.
-    Browser(const XServer& server, const std::string& url, double device_scale_factor, int width, int height);
+    // The window is width x height device pixels at the top-left of the screen. `flags` go to
+    // Chromium besides the kit's own.
+    Browser(const XServer& server, const std::string& url, double device_scale_factor, int width, int height,
+            const std::vector<std::string>& flags = {});
     ~Browser();
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;

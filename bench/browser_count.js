@@ -1,0 +1,18 @@
+// Loaded ahead of the program's page by the browser benchmark: counts the program's passes,
+// each of which shows its picture with one putImageData (SDL's window-surface update), and logs
+// them every second to the console ("passes N in T ms"), as browser_floor.html does its own.
+'use strict';
+{
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    let passes = 0, from = performance.now();
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        ++passes;
+        const now = performance.now();
+        if (now - from >= 1000) {
+            console.log(`passes ${passes} in ${(now - from).toFixed(1)} ms`);
+            passes = 0;
+            from = now;
+        }
+    };
+}
