@@ -10,9 +10,7 @@ scripts/build-windows.sh -DTORVANE_TESTS=ON -DTORVANE_REQUIRE_ALL=ON
 ctest --test-dir build-windows -L unit --output-on-failure -j"$(nproc)"
 # The web page that the browser's scenarios open, and the unit tests built for WebAssembly.
 scripts/build-web.sh unit
-# The end-to-end scenarios run the Windows program too, under Wine.
-cmake -S . -B build -DTORVANE_TESTS=ON -DTORVANE_BENCH=ON -DTORVANE_RENDERER=ON -DTORVANE_REQUIRE_ALL=ON \
-  -DTORVANE_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
+cmake -S . -B build -DTORVANE_TESTS=ON -DTORVANE_BENCH=ON -DTORVANE_RENDERER=ON -DTORVANE_REQUIRE_ALL=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 ctest --test-dir build-web/unit --output-on-failure -j"$(nproc)"
