@@ -1,8 +1,7 @@
-// Every failure the window reports says what failed, whether or not SDL gave a reason.
+// Every SDL failure the window reports says what failed, whether or not SDL gave a reason.
 #include <gtest/gtest.h>
 
 #include "window/sdl_failure.h"
-#include "window/sdl_platform.h"
 
 namespace {
 
@@ -25,14 +24,6 @@ TEST(SdlFailure, SaysWhatFailedThenSdlsTextWhenThereIsOne) {
         EXPECT_EQ(sdl_failure("the window could not be created"), c.reason)
             << "SDL's text: " << (c.sdl_text == nullptr ? "cleared" : c.sdl_text);
     }
-}
-
-TEST(SdlFailureDeathTest, AFailureWithoutAReasonStillPrintsOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    SdlPlatform platform;
-    EXPECT_EXIT(platform.fail(""), ::testing::ExitedWithCode(1), "^torvane: [^\n]+\n$");
-    EXPECT_EXIT(platform.fail("the window has no drawing surface"), ::testing::ExitedWithCode(1),
-                "^torvane: the window has no drawing surface\n$");
 }
 
 }  // namespace

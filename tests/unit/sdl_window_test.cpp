@@ -72,4 +72,13 @@ TEST_F(SdlWindow, EscEndsTheProgramWithStatus0) {
     EXPECT_EXIT(platform.event_pump(form), ::testing::ExitedWithCode(0), "");
 }
 
+TEST(SdlWindowDeathTest, AFailureWithoutAReasonStillPrintsOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SdlPlatform platform;
+    // \S and . only: GoogleTest's own regular expressions on Windows have no brackets.
+    EXPECT_EXIT(platform.fail(""), ::testing::ExitedWithCode(1), "^torvane: \\S.*\n$");
+    EXPECT_EXIT(platform.fail("the window has no drawing surface"), ::testing::ExitedWithCode(1),
+                "^torvane: the window has no drawing surface\n$");
+}
+
 }  // namespace
