@@ -28,6 +28,10 @@ struct WindowSystem {
     // Where the program shares its thread with the window system (a web page), hands it its
     // turn at each event pump, to draw and deliver input; nullptr where it need not.
     void (*take_turn)() = nullptr;
+    // Where the window system copies the window's pixels to the screen only some time after
+    // the program has handed them over, waits until it has copied the last drawing, which the
+    // next one would overwrite; nullptr where the copy is made at once.
+    void (*await_copy)() = nullptr;
 };
 
 // Called once before SDL starts its video driver: whatever that driver reads as it starts.

@@ -57,14 +57,33 @@ bool desktop_visible() {
            (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 
+// Wine, which says so through an export of its own ntdll.
+bool under_wine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Wine's X11 driver hands the window's pixels to the X server (XShmPutImage, not waited for)
+// when the message queue runs dry, and the next picture is drawn into the same memory: read a
+// pixel of the screen, which goes through the same X connection and so returns only once the
+// X server has copied them.
+void await_x_server_copy() {
+    static const HDC screen = GetDC(nullptr);
+    GetPixel(screen, 0, 0);
+}
+
 }  // namespace
 
 // GDI's BitBlt, SDL's default here too; named so that no setting can turn on Direct3D.
 extern const WindowSystem windows{"0", set_window_identity, display_scale};
+const WindowSystem wine{"0", set_window_identity, display_scale, 0, nullptr, await_x_server_copy};
 
 void prepare_video() {}
 
-const WindowSystem& window_system(std::string_view) { return windows; }
+const WindowSystem& window_system(std::string_view) {
+    static const bool on_wine = under_wine();
+    return on_wine ? wine : windows;
+}
 
 void report_failure(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

@@ -81,6 +81,7 @@ std::string SdlPlatform::open() {
     }
     router_ = EventRouter(scale_);
     take_turn_ = system.take_turn;
+    await_copy_ = system.await_copy;
     // SDL reads this when it makes the window's surface, which is now.
     if (system.framebuffer_acceleration != nullptr)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, system.framebuffer_acceleration);
@@ -105,6 +106,9 @@ void SdlPlatform::show(Form1& form) {
 }
 
 display_area::PixelView SdlPlatform::pixels() {
+    // Drawing over pixels the window system has not copied yet would show the next picture
+    // in place of the last one, or parts of both.
+    if (await_copy_ != nullptr) await_copy_();
     // A window manager may resize the window at any moment, which discards the surface
     // (even before SIZE_CHANGED is read); fetching it is free while it is still valid.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);

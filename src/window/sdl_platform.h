@@ -39,6 +39,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     void (*take_turn_)() = nullptr;  // the window system's, if it needs one
+    void (*await_copy_)() = nullptr;  // likewise
     int scale_ = 1;  // display scale, from the desktop's dpi setting
     const Picture* shown_ = nullptr;  // repainted on exposure
     bool on_screen_ = false;
