@@ -235,7 +235,6 @@ Trace Scenario::record(const std::function<void()>& input, const Enough& enough,
     // weston shows a drawing at its next repaint, which may come after the next look.
     Trace t(frame(), session_ == Session::wayland ? 1 : 0);
     if (in_browser()) t.mark_composited();
-    if (session_ == Session::windows) t.mark_copied_late();
     if (input) {
         input();
         t.add(watch_->look());

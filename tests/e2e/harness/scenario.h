@@ -66,11 +66,8 @@ std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
 // Windows, at `scale` times the standard density (LogPixels 96 x scale). A Windows desktop
 // always has a window manager, and Wine takes no keyboard focus without one: openbox.
-// Under Wine a window's pixels are a shared-memory image that GDI draws into and that Wine hands
-// to the X server (XShmPutImage) when the program's message queue runs empty, without waiting
-// for the server to read it. The next pass draws right after that, so a busy server may copy
-// the next pass's picture, or a mix of both (kit::Mix), in place of this one's; Windows has no
-// such step. Its traces accept exactly that (Trace::mark_copied_late).
+// Under Wine the program waits for the X server to copy each picture before it draws the next
+// (desktop_windows.cpp), so its traces are judged as strictly as any.
 inline Desktop windows_desktop(int scale = 1) { return {WindowManager::openbox, scale, Session::windows}; }
 // Whether the build was given a Windows program to test (TORVANE_WINDOWS_BUILD).
 constexpr bool windows_program_built = TORVANE_WINDOWS_PROGRAM[0] != '\0';

@@ -34,28 +34,14 @@ std::optional<int> Trace::last_seen() const {
 std::vector<int> Trace::changes() const {
     std::vector<int> result;
     int last = from_;
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-        if (!shown_[i] || shown_[i]->frame == last) continue;
-        if (copied_late_ && shown_[i]->mix) {
-            // A picture on its way to the next one; the next one seen tells, and until one is
-            // seen the mix is not counted yet.
-            const Mix& mix = *shown_[i]->mix;
-            std::size_t after = i + 1;
-            while (after < shown_.size() && (!shown_[after] || shown_[after]->mix)) ++after;
-            if (after == shown_.size()) break;
-            const int next = shown_[after]->frame;
-            if (mix.of(next, last)) continue;
-        }
-        result.push_back(last = shown_[i]->frame);
-    }
+    for (const std::optional<Seen>& seen : shown_)
+        if (seen && seen->frame != last) result.push_back(last = seen->frame);
     return result;
 }
 
-bool Trace::shows(std::size_t pass, int own, int next) const {
+bool Trace::shows(std::size_t pass, int own) const {
     const std::optional<Seen>& seen = shown_[pass - 1];
-    if (!seen || seen->frame == own) return true;
-    if (!copied_late_) return false;
-    return seen->frame == next || (seen->mix && seen->mix->of(own, next));
+    return !seen || seen->frame == own;
 }
 
 int Trace::expected_at(int from, const Course& before, const Course& after, std::size_t taken, std::size_t pass) {
@@ -78,10 +64,10 @@ bool Trace::follows(const Course& before, const Course& after) const {
     for (std::size_t taken = 0; taken <= latest_take(); ++taken) {
         // Passes 1 ... taken - 1 follow `before`, its next pass too; once one does not, no
         // later `taken` can fit.
-        if (taken > 1 && !shows(taken - 1, expected(taken, taken - 1), expected(taken, taken))) break;
+        if (taken > 1 && !shows(taken - 1, expected(taken, taken - 1))) break;
         bool fits = true;
         for (std::size_t pass = std::max<std::size_t>(taken, 1); pass <= n && fits; ++pass)
-            fits = shows(pass, expected(taken, pass), expected(taken, pass + 1));
+            fits = shows(pass, expected(taken, pass));
         if (fits) return true;
     }
     return false;
@@ -145,9 +131,7 @@ std::string Trace::against(const Course& before, const Course& after) const {
     std::size_t best_take = 0, best_fit = 0;
     for (std::size_t taken = 0; taken <= latest_take(); ++taken) {
         std::size_t fit = 0;
-        while (fit < shown_.size() && shows(fit + 1, expected_at(from_, before, after, taken, fit + 1),
-                                            expected_at(from_, before, after, taken, fit + 2)))
-            ++fit;
+        while (fit < shown_.size() && shows(fit + 1, expected_at(from_, before, after, taken, fit + 1))) ++fit;
         if (fit > best_fit) best_fit = fit, best_take = taken;
     }
     std::vector<std::optional<Seen>> expected;
@@ -158,7 +142,6 @@ std::string Trace::against(const Course& before, const Course& after) const {
 
 Trace Trace::folded() const {
     Trace f(from_);
-    f.copied_late_ = copied_late_;
     f.last_change_time_ = last_change_time_;
     // Where the last run of one picture starts: from there every pass is kept.
     std::size_t last_run = shown_.size();

@@ -57,16 +57,10 @@ public:
     // Marks a trace of a page in a browser, whose drawings are the browser's composites, not
     // the program's passes: it is judged folded (see folded()).
     void mark_composited() { composited_ = true; }
-    // Marks a trace of a window whose pixels the X server may copy after the program has
-    // begun to draw the next pass over them (Wine's, see windows_desktop): a pass may then show
-    // the next pass's picture, or a Mix of its own and the next pass's, in place of its own.
-    // Nothing else is let through.
-    void mark_copied_late() { copied_late_ = true; }
 
     int from() const { return from_; }
     std::size_t passes() const { return shown_.size(); }
-    // The frames seen change to, in order; a mix counts as no_picture. In a trace marked
-    // copied late, a mix of the pictures seen just before and just after it is left out.
+    // The frames seen change to, in order; a mix counts as no_picture.
     std::vector<int> changes() const;
     // How long, and for how many passes, the last frame seen has stayed.
     Clock::duration still_for() const { return Clock::now() - last_change_time_; }
@@ -100,9 +94,9 @@ private:
         std::optional<Mix> mix;
         bool operator==(const Seen&) const = default;
     };
-    // Whether pass `pass` shows `own`, the picture it should, where `next` is the next pass's;
-    // a pass not seen may have shown anything.
-    bool shows(std::size_t pass, int own, int next) const;
+    // Whether pass `pass` shows `own`, the picture it should; a pass not seen may have shown
+    // anything.
+    bool shows(std::size_t pass, int own) const;
     static std::string name(const std::optional<Seen>& seen);
     static std::string render(int from, const std::vector<std::optional<Seen>>& passes);
     // Passes 1 ... n as a program would show them that follows `before` until it takes the
@@ -116,7 +110,6 @@ private:
     std::vector<std::optional<Seen>> shown_;  // after each pass; nullopt when not seen
     std::optional<std::size_t> input_at_;
     bool composited_ = false;
-    bool copied_late_ = false;
     Clock::time_point last_change_time_;
     std::size_t last_change_pass_ = 0;
 };
