@@ -90,6 +90,12 @@ inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session:
                                                        Desktop::browser(Session::browser_file, 1.5, 2),
                                                        Desktop::browser(Session::browser_site, 2, 2));
 
+// Why a browser scenario does not judge a rotation pass by pass: the page is drawn when the
+// browser renders, which the program's task yield does not wait for, so on a busy machine a
+// pass now and then goes unshown.
+constexpr const char* browser_passes_unseen =
+    "in a browser a pass can go unshown: rendering is not part of the event pump's turn";
+
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
 // Once the picture has changed `count` times.
