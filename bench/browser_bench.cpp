@@ -3,10 +3,12 @@
 // Chromium in a private X server of its own through the test kit, at device scale factor 1:
 //   start-up, from the navigation's start to the first frame on screen, beside a floor page that
 //     decodes the 24 pictures with the browser's own decoder and draws one;
-//   passes per second at k = 0, beside a bare loop that yields as the program does and draws
-//     one picture (both counted inside the page and logged to the console);
+//   passes per second at k = 0 with a still picture (the rotation stopped), beside a bare loop
+//     that draws the same picture each pass and takes the same turn as the program's event pump
+//     with nothing new to show (both counted inside the page and logged to the console);
 //   the page's weight, raw and gzip -9, in both forms, beside the 24 pictures' own bytes.
 // WEB_BUILD is scripts/build-web.sh's folder, FRAMES_DIR the pictures the program carries.
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -160,7 +162,9 @@ double navigation_to_first_frame(kit::XServer& x, const std::string& launch, con
 }
 
 // Passes per second of a page that logs "passes N in T ms" each second, over `seconds` after
-// the first two; with the program's page, the pointer at the top-left of its frame area (k = 0).
+// the first two; with the program's page, the pointer at the top-left of its frame area (k = 0)
+// and the rotation stopped, so that every pass shows the same picture: a rotation's passes wait
+// for the display's frames.
 double passes_per_second(kit::XServer& x, const std::string& url, bool program, int seconds) {
     kit::Browser browser(x, url, 1, screen_width, screen_height, logging);
     const Window window = browser_window(x, browser);
@@ -170,6 +174,7 @@ double passes_per_second(kit::XServer& x, const std::string& url, bool program, 
         // A motion that changes the position, then the spot itself.
         kit::move_pointer_to(x.display(), window, o.x + display_area::border + 10, o.y + display_area::border + 10);
         kit::move_pointer_to(x.display(), window, o.x + display_area::border, o.y + display_area::border);
+        kit::type_key(x.display(), XK_asterisk);
     }
     const std::regex line("passes ([0-9]+) in ([0-9.]+) ms");
     kit::wait_until([&] { return logged(browser.program(), line).size() >= 2; }, 30s);
@@ -266,10 +271,10 @@ int main(int argc, char** argv) {
           << " | ≤ 1.5 |\n";
         o << "| Start-up, navigation to first frame on screen: site/ over http | " << fmt("%.0f ms", median(site_ms))
           << " | " << floor_start << " | " << fmt("%.2f", median(site_ratio)) << " | ≤ 1.5 |\n";
-        o << "| One pass at k = 0 (counted in the page) | " << grouped(median(program_rate)) << " passes/s ("
+        o << "| One pass at k = 0, still picture (counted in the page) | " << grouped(median(program_rate)) << " passes/s ("
           << fmt("%.0f µs", 1e6 / median(program_rate)) << ") | " << grouped(median(bare_rate)) << " passes/s ("
           << fmt("%.0f µs", 1e6 / median(bare_rate))
-          << "): putImageData of the canvas + the same task yield | " << fmt("%.2f", median(pass_ratio))
+          << "): putImageData of the same picture + the same task yield | " << fmt("%.2f", median(pass_ratio))
           << " | ≤ 1.2 |\n";
         o << "| Page weight, site/ (html + js + wasm), gzip -9 | " << grouped(site.gzip) << " bytes (raw "
           << grouped(site.raw) << ") | the 24 pictures: " << grouped(pictures.raw) << " bytes | "
