@@ -87,11 +87,11 @@ inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session:
                                                        Desktop::browser(Session::browser_file, 1.5, 2),
                                                        Desktop::browser(Session::browser_site, 2, 2));
 
-// Why a browser scenario does not judge a rotation pass by pass: the page is drawn when the
-// browser renders, which the program's task yield does not wait for, so on a busy machine a
-// pass now and then goes unshown.
+// Why a browser scenario does not judge a rotation pass by pass: under load the browser now and
+// then hands the X server two pictures a few milliseconds apart, the first gone before the next
+// look, and a browser's trace drops the passes it did not see (its extra composites are no passes).
 constexpr const char* browser_passes_unseen =
-    "in a browser a pass can go unshown: rendering is not part of the event pump's turn";
+    "in a browser a picture can stay on screen for milliseconds only, and a browser's trace drops unseen passes";
 
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
