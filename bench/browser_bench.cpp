@@ -3,10 +3,13 @@
 // Chromium in a private X server of its own through the test kit, at device scale factor 1:
 //   start-up, from the navigation's start to the first frame on screen, beside a floor page that
 //     decodes the 24 pictures with the browser's own decoder and draws one;
-//   passes per second at k = 0, beside a bare loop that yields as the program does and draws
-//     one picture (both counted inside the page and logged to the console);
+//   passes per second at k = 0 with a still picture (the rotation stopped), beside a bare loop
+//     that draws the same picture each pass and takes the same turn as the program's pass with
+//     nothing new to show (SDL's zero-delay timer after the drawing, then the event pump's task),
+//     and the bare loop with the task alone (all counted inside the page, logged to the console);
 //   the page's weight, raw and gzip -9, in both forms, beside the 24 pictures' own bytes.
 // WEB_BUILD is scripts/build-web.sh's folder, FRAMES_DIR the pictures the program carries.
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -160,16 +163,25 @@ double navigation_to_first_frame(kit::XServer& x, const std::string& launch, con
 }
 
 // Passes per second of a page that logs "passes N in T ms" each second, over `seconds` after
-// the first two; with the program's page, the pointer at the top-left of its frame area (k = 0).
+// the first two; with the program's page, the pointer at the top-left of its frame area (k = 0)
+// and the rotation stopped, so that every pass shows the same picture: a rotation's passes wait
+// for the display's frames.
 double passes_per_second(kit::XServer& x, const std::string& url, bool program, int seconds) {
     kit::Browser browser(x, url, 1, screen_width, screen_height, logging);
     const Window window = browser_window(x, browser);
     if (program) {
         const kit::Origin o = await_display_area(x, window);
+        // The loop sets its start-up pace only once the frame table is filled, over any pointer
+        // motion before: the pointer moves once the rotation has begun.
+        kit::FrameWatch watch(x.display(), window, 1, o);
+        const auto deadline = kit::Clock::now() + 30s;
+        while (watch.look().frame <= 0)
+            if (!watch.await_draw(deadline)) throw std::runtime_error("the program's rotation never began");
         XSetInputFocus(x.display(), window, RevertToParent, CurrentTime);
         // A motion that changes the position, then the spot itself.
         kit::move_pointer_to(x.display(), window, o.x + display_area::border + 10, o.y + display_area::border + 10);
         kit::move_pointer_to(x.display(), window, o.x + display_area::border, o.y + display_area::border);
+        kit::type_key(x.display(), XK_asterisk);
     }
     const std::regex line("passes ([0-9]+) in ([0-9.]+) ms");
     kit::wait_until([&] { return logged(browser.program(), line).size() >= 2; }, 30s);
@@ -235,10 +247,11 @@ int main(int argc, char** argv) {
         }
 
         progress("passes per second at k = 0 and the bare loop's, in turn");
-        std::vector<double> program_rate, bare_rate, pass_ratio;
+        std::vector<double> program_rate, bare_rate, task_rate, pass_ratio;
         for (int round = 0; round < 3; ++round) {
-            bare_rate.push_back(passes_per_second(x, server.url(floor_page("loop")), false, 5));
+            bare_rate.push_back(passes_per_second(x, server.url(floor_page("loop") + "&timer=1"), false, 5));
             program_rate.push_back(passes_per_second(x, server.url("counted.html"), true, 5));
+            task_rate.push_back(passes_per_second(x, server.url(floor_page("loop")), false, 5));
             pass_ratio.push_back(bare_rate.back() / program_rate.back());
         }
 
@@ -266,11 +279,13 @@ int main(int argc, char** argv) {
           << " | ≤ 1.5 |\n";
         o << "| Start-up, navigation to first frame on screen: site/ over http | " << fmt("%.0f ms", median(site_ms))
           << " | " << floor_start << " | " << fmt("%.2f", median(site_ratio)) << " | ≤ 1.5 |\n";
-        o << "| One pass at k = 0 (counted in the page) | " << grouped(median(program_rate)) << " passes/s ("
+        o << "| One pass at k = 0, still picture (counted in the page) | " << grouped(median(program_rate)) << " passes/s ("
           << fmt("%.0f µs", 1e6 / median(program_rate)) << ") | " << grouped(median(bare_rate)) << " passes/s ("
           << fmt("%.0f µs", 1e6 / median(bare_rate))
-          << "): putImageData of the canvas + the same task yield | " << fmt("%.2f", median(pass_ratio))
-          << " | ≤ 1.2 |\n";
+          << "): putImageData of the same picture, then the same turn (SDL's zero-delay timer, then the task) | "
+          << fmt("%.2f", median(pass_ratio)) << " | ≤ 1.2 |\n";
+        o << "| The same bare loop without SDL's timer (the task alone) | " << grouped(median(task_rate))
+          << " passes/s (" << fmt("%.0f µs", 1e6 / median(task_rate)) << ") | | | |\n";
         o << "| Page weight, site/ (html + js + wasm), gzip -9 | " << grouped(site.gzip) << " bytes (raw "
           << grouped(site.raw) << ") | the 24 pictures: " << grouped(pictures.raw) << " bytes | "
           << fmt("%.2f", site.gzip / pictures.raw) << " (raw " << fmt("%.2f", site.raw / pictures.raw)

@@ -27,7 +27,8 @@ struct WindowSystem {
     std::uint32_t window_flags = 0;
     // Where the program shares its thread with the window system (a web page), hands it its
     // turn at each event pump, to draw and deliver input; nullptr where it need not.
-    void (*take_turn)() = nullptr;
+    // `new_picture`: a picture other than the one at the previous turn is waiting to be seen.
+    void (*take_turn)(bool new_picture) = nullptr;
     // Where the window system copies the window's pixels to the screen only some time after
     // the program has handed them over, waits until it has copied the last drawing, which the
     // next one would overwrite; nullptr where the copy is made at once.

@@ -31,14 +31,19 @@ EM_JS(void, show_failure, (const char* line), {
     if (status) status.textContent = text;
 });
 
-// Gives the browser a task's turn: it draws the canvas and delivers input, then the loop goes
-// on. A task, not a timer (clamped to about 100 a second) nor the frame callback (60 a second):
+// Gives the browser its turn: it delivers input there, and renders. A picture must reach the
+// screen before the next one replaces it, so a turn with a new picture waits for the browser's
+// next frame (requestAnimationFrame) and then for a task, which runs once that frame is drawn.
+// A turn with nothing new is the task alone: not a timer (clamped to about 100 a second) nor the
+// frame callback (60 a second), which would cap the loop where nothing moves. The task is
 // scheduler.yield() where the browser has it, a message to ourselves otherwise (setImmediate
-// under node, where a message port would keep the process alive).
-EM_ASYNC_JS(void, yield_to_page, (), {
+// under node, where a message port would keep the process alive). SDL's own zero-delay timer
+// after each window-surface update stays: without it Chromium now and then never painted the
+// page at all (3 start-ups in about 40).
+EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
+    if (typeof document === 'undefined') return new Promise(resolve => setImmediate(resolve));
+    if (new_picture) await new Promise(requestAnimationFrame);
     if (globalThis.scheduler && scheduler.yield) return scheduler.yield();
-    if (typeof MessageChannel === 'undefined' || typeof document === 'undefined')
-        return new Promise(resolve => setImmediate(resolve));
     if (!Module.torvaneTurn) {
         const channel = new MessageChannel();
         Module.torvaneTurn = {port: channel.port2, resolve: null};

@@ -1,5 +1,8 @@
 #include "window/event_routing.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "input/keyboard.h"
 #include "window/display_area.h"
 
@@ -19,6 +22,9 @@ std::int16_t shift_state(SDL_Keymod mod) {
 }
 
 constexpr char32_t replacement = 0xFFFD;
+
+// How far, in the window's device pixels at scale 1, a finger may wander and still tap.
+constexpr int tap_slop = 8;
 
 // The next code point of UTF-8 text, advancing `p` past it; anything that is not a valid,
 // shortest-form encoding of a code point (overlong forms and surrogates included) is
@@ -76,6 +82,9 @@ void EventRouter::route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink) {
             break;
         }
         case SDL_MOUSEMOTION:
+            if (touch_press_ && e.motion.which == SDL_TOUCH_MOUSEID &&
+                std::max(std::abs(e.motion.x - touch_x_), std::abs(e.motion.y - touch_y_)) > tap_slop * scale_)
+                press_on_area_ = false;  // a drag, not a tap
             // While a button is held, motion is reported beyond the inner area and the window.
             if (e.motion.state != 0 || display_area::over_inner_area(e.motion.x, e.motion.y, scale_)) {
                 const display_area::UserPoint u = display_area::to_user_units(e.motion.x, e.motion.y, scale_);
@@ -85,6 +94,9 @@ void EventRouter::route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
             press_on_area_ = display_area::on_display_area(e.button.x, e.button.y, scale_);
+            touch_press_ = e.button.which == SDL_TOUCH_MOUSEID;
+            touch_x_ = e.button.x;
+            touch_y_ = e.button.y;
             // The second press of a double click: its first press and release were a click.
             if (e.button.clicks >= 2 && press_on_area_) sink.double_click();
             break;

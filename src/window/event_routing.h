@@ -21,7 +21,8 @@ protected:
 };
 
 // Turns SDL's events into the calls the program reacts to, and ignores the rest. It keeps
-// only what a click needs across events: whether the left button went down on the area.
+// only what a click needs across events: whether the left button went down on the area, and
+// for a finger on a touch screen (which SDL turns into the left button), where it went down.
 class EventRouter {
 public:
     // Pointer positions arrive in device pixels of a window drawn at display scale `scale`.
@@ -33,4 +34,7 @@ public:
 private:
     int scale_;
     bool press_on_area_ = false;
+    // A finger's press: a tap is a click, a drag only moves the pointer.
+    bool touch_press_ = false;
+    int touch_x_ = 0, touch_y_ = 0;
 };

@@ -131,7 +131,10 @@ void SdlPlatform::show_picture(const Picture& picture) {
 }
 
 void SdlPlatform::event_pump(Form1& form) {
-    if (take_turn_ != nullptr) take_turn_();
+    if (take_turn_ != nullptr) {
+        take_turn_(shown_ != shown_at_turn_);
+        shown_at_turn_ = shown_;
+    }
     FormSink sink(*this, form);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) router_.route(event, SDL_GetModState(), sink);

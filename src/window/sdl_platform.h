@@ -38,10 +38,11 @@ private:
     display_area::PixelView pixels();
 
     SDL_Window* window_ = nullptr;
-    void (*take_turn_)() = nullptr;  // the window system's, if it needs one
+    void (*take_turn_)(bool new_picture) = nullptr;  // the window system's, if it needs one
     void (*await_copy_)() = nullptr;  // likewise
     int scale_ = 1;  // display scale, from the desktop's dpi setting
     const Picture* shown_ = nullptr;  // repainted on exposure
+    const Picture* shown_at_turn_ = nullptr;  // shown_ at the window system's last turn
     bool on_screen_ = false;
     EventRouter router_;
 };

@@ -61,7 +61,6 @@ TEST_P(CommandKey, StarAndSlashStepOnePhaseWhenStopped) {
 }
 
 TEST_P(CommandKey, PlusAndMinusStartRotationsThatMoveTwoPhasesFirstAndStarOrSlashStops) {
-    if (std::get<0>(GetParam()).in_browser()) GTEST_SKIP() << browser_passes_unseen;
     stopped_program();
     expect_start(keys().plus, +1);
     expect_stop(keys().slash, +1);
@@ -99,7 +98,6 @@ TEST_P(Keyboard, SpaceSwitchesToTheSamePhaseOfTheOtherLiftSettingAndBack) {
     expect_step(XK_space, other_lift, "must show the same phase in lift setting 1 again");
 
     // A rotation in the second lift setting wraps within it.
-    if (in_browser()) return;  // browser_passes_unseen
     const Trace t = record([&] { type(XK_plus); }, changes(12));
     EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), starts_turning(+1)))
         << "'+' in lift setting 1: " << t.against(stays(), starts_turning(+1));

@@ -64,22 +64,17 @@ TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotat
     await_keyboard_focus();
     const Point spot{480, 360};
     move_to(spot);
-    // The rotations are judged pass by pass where every pass reaches the screen; in a browser
-    // one can go unshown (browser_passes_unseen: seen once in CI at a low load), and only the
-    // scrub steps below, taken at a still picture, are judged there.
     Trace t = record([&] { type(XK_minus); }, changes(3));
-    if (!in_browser())
-        ASSERT_TRUE(t.follows(turns(+1), starts_turning(-1)))
-            << "'-' did not turn the rotation back: " << t.against(turns(+1), starts_turning(-1));
+    ASSERT_TRUE(t.follows(turns(+1), starts_turning(-1)))
+        << "'-' did not turn the rotation back: " << t.against(turns(+1), starts_turning(-1));
 
     t = record([&] { click(); }, changes(3));
-    if (!in_browser())
-        EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(-1)))
-            << "after the click, before any movement, the backward rotation did not go on: " << t.against(turns(-1));
+    EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(-1)))
+        << "after the click, before any movement, the backward rotation did not go on: " << t.against(turns(-1));
 
     // The first movement stops the rotation where it stands: one started with "-" takes no step.
     t = record([&] { move_to({spot.x, spot.y + 10}); }, still());
-    ASSERT_TRUE(still()(t) && (in_browser() || t.follows(turns(-1), stays())))
+    ASSERT_TRUE(still()(t) && t.follows(turns(-1), stays()))
         << "the first movement in scrub mode did not stop the rotation where it stood: "
         << t.against(turns(-1), stays());
 
@@ -101,9 +96,7 @@ TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotat
             << (m.steps > 0 ? "forward" : "back") << ": " << t.against(stays(), steps);
     }
 
-    // The second click brings back the backward rotation the first one saved. In a browser it
-    // came back faster than the page showed it (three phases a frame): not judged there yet.
-    if (in_browser()) return;
+    // The second click brings back the backward rotation the first one saved.
     t = record([&] { click(); }, changes(12), 5s);
     EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), turns(-1)))
         << "the second click did not resume the backward rotation: " << t.against(stays(), turns(-1));

@@ -69,6 +69,13 @@ SDL_Event up(int x, int y, std::uint8_t clicks = 1, std::uint8_t which = SDL_BUT
     return button(SDL_MOUSEBUTTONUP, which, x, y, clicks);
 }
 
+// The same made by SDL from a finger on a touch screen.
+SDL_Event by_finger(SDL_Event e) {
+    if (e.type == SDL_MOUSEMOTION) e.motion.which = SDL_TOUCH_MOUSEID;
+    else e.button.which = SDL_TOUCH_MOUSEID;
+    return e;
+}
+
 SDL_Event window_event(SDL_WindowEventID id) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -120,6 +127,21 @@ const RouteCase cases[] = {
     {"a press that started off the area is no click", {down(600, 100), up(100, 100)}, {}},
     {"a release without its press is no click", {up(100, 100)}, {}},
     {"a release counted as a double click is no click", {down(100, 100, 2), up(100, 100, 2)}, {"double click"}},
+    // SDL turns a finger into the left button: down is a motion and a press, up a release.
+    {"a tap is a click", {by_finger(motion(100, 100, 0)), by_finger(down(100, 100)), by_finger(up(100, 100))},
+     {"move 0 0 " + user_units(100, 100), "click"}},
+    {"a finger that wanders a little still taps",
+     {by_finger(down(100, 100)), by_finger(motion(108, 92, SDL_BUTTON_LMASK)), by_finger(up(108, 92))},
+     {"move 1 0 " + user_units(108, 92), "click"}},
+    {"a drag moves the pointer and is no click",
+     {by_finger(down(100, 100)), by_finger(motion(109, 100, SDL_BUTTON_LMASK)),
+      by_finger(motion(100, 100, SDL_BUTTON_LMASK)), by_finger(up(100, 100))},
+     {"move 1 0 " + user_units(109, 100), "move 1 0 " + user_units(100, 100)}},
+    {"a mouse may move between press and release", {down(100, 100), motion(200, 200, SDL_BUTTON_LMASK), up(100, 100)},
+     {"move 1 0 " + user_units(200, 200), "click"}},
+    {"a double tap is a double click",
+     {by_finger(down(50, 50)), by_finger(up(50, 50)), by_finger(down(50, 50, 2)), by_finger(up(50, 50, 2))},
+     {"click", "double click"}},
     {"motion over the inner area", {motion(2, 2), motion(509, 383)},
      {"move 0 0 " + user_units(2, 2), "move 0 0 " + user_units(509, 383)}},
     {"motion over the border is not reported", {motion(1, 100), motion(100, 1), motion(510, 100)}, {}},

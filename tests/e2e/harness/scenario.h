@@ -87,12 +87,6 @@ inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session:
                                                        Desktop::browser(Session::browser_file, 1.5, 2),
                                                        Desktop::browser(Session::browser_site, 2, 2));
 
-// Why a browser scenario does not judge a rotation pass by pass: the page is drawn when the
-// browser renders, which the program's task yield does not wait for, so on a busy machine a
-// pass now and then goes unshown.
-constexpr const char* browser_passes_unseen =
-    "in a browser a pass can go unshown: rendering is not part of the event pump's turn";
-
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
 // Once the picture has changed `count` times.
@@ -210,8 +204,11 @@ private:
     // weston every picture goes through SDL's renderer in software and weston's repaint, and
     // at twice the density under a loaded machine a pass was seen to take up to a second;
     // under Wine through GDI, Wine's window surface and its copy to the X server, and at twice
-    // the density under load a rotation was seen to make 7 passes in 10 s.
-    int patience() const { return session_ == Session::wayland || session_ == Session::windows ? 3 : 1; }
+    // the density under load a rotation was seen to make 7 passes in 10 s; in Chromium each new
+    // picture waits for the browser's next frame, which under load came up to 2 s late.
+    int patience() const {
+        return session_ == Session::wayland || session_ == Session::windows || in_browser() ? 3 : 1;
+    }
     // Starts weston and the program in it.
     void start_wayland_program();
     void open_page(const Desktop& desktop);

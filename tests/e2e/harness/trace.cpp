@@ -55,7 +55,7 @@ std::size_t Trace::latest_take() const {
 }
 
 bool Trace::follows(const Course& before, const Course& after) const {
-    if (composited_) return folded().follows(before, after);
+    if (composited_) return some_folding_follows(before, after);
     if (from_ < 0) return false;
     const std::size_t n = shown_.size();
     const auto expected = [&](std::size_t taken, std::size_t pass) {
@@ -123,7 +123,7 @@ std::string Trace::text() const {
 }
 
 std::string Trace::against(const Course& before, const Course& after) const {
-    if (composited_) return folded().against(before, after);
+    if (composited_) return folded(unseen_runs()).against(before, after);
     if (from_ < 0) return "expected one of the pictures at the start; saw " + text();
     constexpr std::size_t least_shown = 12;  // a cycle, even when hardly anything was seen
     const std::size_t n = std::max(shown_.size(), least_shown);
@@ -140,22 +140,66 @@ std::string Trace::against(const Course& before, const Course& after) const {
     return "expected " + render(from_, expected) + "; saw " + text();
 }
 
-Trace Trace::folded() const {
+std::optional<std::size_t> Trace::unseen_run_end(std::size_t pass, const std::optional<Seen>& previous) const {
+    if (shown_[pass] || (pass > 0 && !shown_[pass - 1])) return std::nullopt;
+    std::size_t end = pass;
+    while (end < shown_.size() && !shown_[end]) ++end;
+    if (end == shown_.size() || shown_[end] == previous) return std::nullopt;
+    return end;
+}
+
+std::vector<std::size_t> Trace::unseen_runs() const {
+    std::vector<std::size_t> runs;
+    std::optional<Seen> previous = Seen{from_, std::nullopt};
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        if (const std::optional<std::size_t> end = unseen_run_end(i, previous)) runs.push_back(*end - i);
+        if (shown_[i]) previous = shown_[i];
+    }
+    return runs;
+}
+
+Trace Trace::folded(const std::vector<std::size_t>& kept) const {
     Trace f(from_);
     f.last_change_time_ = last_change_time_;
     // Where the last run of one picture starts: from there every pass is kept.
     std::size_t last_run = shown_.size();
     while (last_run > 0 && shown_[last_run - 1] == shown_.back()) --last_run;
     std::optional<Seen> previous = Seen{from_, std::nullopt};
+    std::size_t run = 0, keep = 0;
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         if (input_at_ == i) f.input_at_ = f.shown_.size();
-        if (i < last_run && (!shown_[i] || shown_[i] == previous)) continue;
+        if (unseen_run_end(i, previous)) {
+            keep = run < kept.size() ? kept[run] : 0;
+            ++run;
+        }
+        if (!shown_[i] && i < last_run) {
+            if (keep > 0) {
+                f.shown_.push_back(std::nullopt);
+                --keep;
+            }
+            continue;
+        }
+        keep = 0;
+        if (i < last_run && shown_[i] == previous) continue;
         f.shown_.push_back(shown_[i]);
         if (shown_[i] && shown_[i] != previous) f.last_change_pass_ = f.shown_.size();
         if (shown_[i]) previous = shown_[i];
     }
     if (input_at_ && *input_at_ >= shown_.size()) f.input_at_ = f.shown_.size();
     return f;
+}
+
+bool Trace::some_folding_follows(const Course& before, const Course& after) const {
+    const std::vector<std::size_t> runs = unseen_runs();
+    // Each run keeps none to all of its drawings: every choice, counted like an odometer.
+    std::vector<std::size_t> kept(runs.size(), 0);
+    for (;;) {
+        if (folded(kept).follows(before, after)) return true;
+        std::size_t i = 0;
+        while (i < kept.size() && kept[i] == runs[i]) kept[i++] = 0;
+        if (i == kept.size()) return false;
+        ++kept[i];
+    }
 }
 
 }  // namespace e2e

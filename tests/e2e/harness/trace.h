@@ -71,7 +71,10 @@ public:
 
     // The trace with each picture once, up to the last one, which keeps all its passes: in a
     // browser the page is drawn whenever the browser composites, now and then twice in a pass.
-    Trace folded() const;
+    // Drawings not seen between two different pictures are such repeats, or pictures that the
+    // browser replaced within milliseconds, before the next look: of the i-th such run, kept[i]
+    // stay as passes not seen (none where kept is short).
+    Trace folded(const std::vector<std::size_t>& kept = {}) const;
 
     // Whether the trace fits a program that follows `before` from the first frame until it
     // takes the input, in the pump at the end of some pass no later than one (plus those in
@@ -104,6 +107,13 @@ private:
     static int expected_at(int from, const Course& before, const Course& after, std::size_t taken, std::size_t pass);
     // The latest pass after which the input may be taken.
     std::size_t latest_take() const;
+    // The lengths of the runs of drawings not seen between two different pictures, in order.
+    std::vector<std::size_t> unseen_runs() const;
+    // Where the next seen pass after `pass` is in shown_, if it starts a run of unseen drawings
+    // between two different pictures.
+    std::optional<std::size_t> unseen_run_end(std::size_t pass, const std::optional<Seen>& previous) const;
+    // Whether some folding, keeping any number of each run's unseen drawings, follows the courses.
+    bool some_folding_follows(const Course& before, const Course& after) const;
 
     int from_;
     std::size_t in_flight_;

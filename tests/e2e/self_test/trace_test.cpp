@@ -86,6 +86,29 @@ TEST_P(PassByPass, AStepAtAStillPictureIsExact) {
     EXPECT_EQ(torn_at_rest.changes().size(), 3u) << torn_at_rest.text();
 }
 
+// A browser's drawings not seen by a look: the browser's repeats of a picture, or a picture it
+// replaced within milliseconds, but never more pictures than drawings.
+TEST(BrowserTrace, DrawingsNotSeenStandForRepeatsOrPicturesReplacedBeforeTheLook) {
+    const auto twice = [](int frame) { return Sample{frame, 2}; };  // the first of the two not seen
+    const struct {
+        const char* what;
+        std::vector<Sample> passes;  // from picture 5, turning forward one phase a pass
+        bool follows;
+    } browser_cases[] = {
+        {"a picture replaced before the look", {shown(6), twice(8), shown(9)}, true},
+        {"two pictures replaced before the look", {shown(6), Sample{9, 3}, shown(10)}, true},
+        {"a repeat before the next picture", {shown(6), twice(7), shown(8)}, true},
+        {"a repeat of a still picture", {shown(6), twice(6), shown(7)}, true},
+        {"a phase lost without a drawing", {shown(6), shown(8), shown(9)}, false},
+        {"two phases lost in one drawing", {shown(6), twice(9), shown(10)}, false},
+    };
+    for (const auto& c : browser_cases) {
+        Trace t = trace_of(Kind::browser, 5);
+        for (const Sample& s : c.passes) t.add(s);
+        EXPECT_EQ(t.follows(e2e::turns(+1)), c.follows) << c.what << ": " << t.text();
+    }
+}
+
 TEST(TraceText, AMixIsShownAsItsTwoPictures) {
     Trace t = trace_of(Kind::x11, 5);
     for (const Sample& s : {mixed(7, 6), shown(7)}) t.add(s);
