@@ -158,7 +158,7 @@ std::vector<std::size_t> Trace::unseen_runs() const {
     return runs;
 }
 
-Trace Trace::folded(const std::vector<std::size_t>& kept) const {
+Trace Trace::folded(const std::vector<std::size_t>& kept, std::vector<std::size_t>* run_starts) const {
     Trace f(from_);
     f.last_change_time_ = last_change_time_;
     // Where the last run of one picture starts: from there every pass is kept.
@@ -169,6 +169,7 @@ Trace Trace::folded(const std::vector<std::size_t>& kept) const {
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         if (input_at_ == i) f.input_at_ = f.shown_.size();
         if (unseen_run_end(i, previous)) {
+            if (run_starts != nullptr) run_starts->push_back(f.shown_.size());
             keep = run < kept.size() ? kept[run] : 0;
             ++run;
         }
@@ -191,15 +192,24 @@ Trace Trace::folded(const std::vector<std::size_t>& kept) const {
 
 bool Trace::some_folding_follows(const Course& before, const Course& after) const {
     const std::vector<std::size_t> runs = unseen_runs();
-    // Each run keeps none to all of its drawings: every choice, counted like an odometer.
     std::vector<std::size_t> kept(runs.size(), 0);
-    for (;;) {
-        if (folded(kept).follows(before, after)) return true;
-        std::size_t i = 0;
-        while (i < kept.size() && kept[i] == runs[i]) kept[i++] = 0;
-        if (i == kept.size()) return false;
-        ++kept[i];
-    }
+    // Run by run, each keeping none to all of its drawings. Where the trace up to a run does not
+    // fit, no choice for the runs after it can make the whole fit: the search is cut there, so it
+    // stays short however many runs there are.
+    const std::function<bool(std::size_t)> choose = [&](std::size_t run) {
+        std::vector<std::size_t> starts;
+        Trace f = folded(kept, &starts);
+        if (run == runs.size()) return f.follows(before, after);
+        f.shown_.resize(starts[run]);
+        if (!f.follows(before, after)) return false;
+        for (std::size_t keep = 0; keep <= runs[run]; ++keep) {
+            kept[run] = keep;
+            if (choose(run + 1)) return true;
+        }
+        kept[run] = 0;
+        return false;
+    };
+    return choose(0);
 }
 
 }  // namespace e2e

@@ -73,8 +73,9 @@ public:
     // browser the page is drawn whenever the browser composites, now and then twice in a pass.
     // Drawings not seen between two different pictures are such repeats, or pictures that the
     // browser replaced within milliseconds, before the next look: of the i-th such run, kept[i]
-    // stay as passes not seen (none where kept is short).
-    Trace folded(const std::vector<std::size_t>& kept = {}) const;
+    // stay as passes not seen (none where kept is short). `run_starts`, if given, gets where each
+    // run begins in the folded trace.
+    Trace folded(const std::vector<std::size_t>& kept = {}, std::vector<std::size_t>* run_starts = nullptr) const;
 
     // Whether the trace fits a program that follows `before` from the first frame until it
     // takes the input, in the pump at the end of some pass no later than one (plus those in

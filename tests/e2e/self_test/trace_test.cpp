@@ -109,6 +109,17 @@ TEST(BrowserTrace, DrawingsNotSeenStandForRepeatsOrPicturesReplacedBeforeTheLook
     }
 }
 
+// A long rotation with a drawing not seen before every look, then a wrong picture: judged
+// without trying each of the 2^40 choices of which unseen drawings were passes.
+TEST(BrowserTrace, ALongTraceWithDrawingsNotSeenBeforeEveryLookIsJudged) {
+    Trace t = trace_of(Kind::browser, 5);
+    int frame = 5;
+    for (int look = 0; look < 40; ++look) t.add(Sample{frame = e2e::step(frame, 1), 2});
+    EXPECT_TRUE(t.follows(e2e::turns(+1))) << t.text();
+    t.add(shown(e2e::step(frame, -1)));
+    EXPECT_FALSE(t.follows(e2e::turns(+1))) << t.text();
+}
+
 TEST(TraceText, AMixIsShownAsItsTwoPictures) {
     Trace t = trace_of(Kind::x11, 5);
     for (const Sample& s : {mixed(7, 6), shown(7)}) t.add(s);
