@@ -64,10 +64,16 @@ TEST_P(StartUp, CaptionAndClientSize) {
 void StartUp::expect_page_caption_and_size(const std::string& caption) {
     await_animation();  // the program sets the title as it starts
     // The page keeps the caption's runs of spaces as no-break spaces, which a title does not collapse.
-    std::string title = text_property(display(), window(), XInternAtom(display(), "_NET_WM_NAME", False),
-                                      XInternAtom(display(), "UTF8_STRING", False));
-    for (std::size_t at = title.find("\xC2\xA0"); at != std::string::npos; at = title.find("\xC2\xA0", at))
-        title.replace(at, 2, " ");
+    const auto read_title = [&] {
+        std::string title = text_property(display(), window(), XInternAtom(display(), "_NET_WM_NAME", False),
+                                          XInternAtom(display(), "UTF8_STRING", False));
+        for (std::size_t at = title.find("\xC2\xA0"); at != std::string::npos; at = title.find("\xC2\xA0", at))
+            title.replace(at, 2, " ");
+        return title;
+    };
+    // Chromium names its window after the page's title only some time after the page sets it.
+    std::string title;
+    wait_until([&] { return (title = read_title()) == caption; }, 5s);
     EXPECT_EQ(title, caption) << "the browser window's title (the page's) differs";
     const int s = scale();
     const Origin o = origin();
@@ -172,6 +178,7 @@ TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, StartUp, desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Browser, StartUp, browser_desktops, desktop_name);
 INSTANTIATE_TEST_SUITE_P(, Identity, ::testing::ValuesIn(linux_desktops), desktop_name);
 
 }  // namespace
