@@ -21,7 +21,9 @@ TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) 
     await_animation();
     const Passes start_up = passes_during(2s);
 
-    move_to(fastest_spot);
+    // A page gets the pointer in whole CSS pixels: at device scale factor 1.5 the spot (2, 2)
+    // would fall on the border. The spot (4, 4) is as fast.
+    move_to(in_browser() ? Point{4, 4} : fastest_spot);
     const Passes fastest = passes_during(1s);
 
     Passes slowest, start_up_spot;
@@ -55,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(, PointerSpeed,
                                                            wayland, wayland_scale2},
                                                           {windows_desktop()})),
                          desktop_name);
+// A rotation in a browser runs at most at the display's rate, about four times the start-up
+// pace, but its waits for the display cost the program no processor time.
+INSTANTIATE_TEST_SUITE_P(Browser, PointerSpeed, browser_desktops, desktop_name);
 
 class Pointer : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <stdexcept>
 
+#include "kit/process.h"
 #include "kit/wait.h"
 
 namespace kit {
@@ -38,6 +41,17 @@ Browser::~Browser() {
     program_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(profile_, ignored);
+}
+
+std::optional<double> Browser::page_cpu_seconds() const {
+    std::optional<double> total;
+    for (const pid_t pid : descendants(program_->pid())) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+        const std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (command.find("--type=renderer") == std::string::npos) continue;
+        if (const std::optional<double> used = cpu_seconds(pid)) total = total.value_or(0) + *used;
+    }
+    return total;
 }
 
 StaticServer::StaticServer(const std::string& folder) {

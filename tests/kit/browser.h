@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     Browser& operator=(const Browser&) = delete;
 
     Program& program() { return *program_; }
+    // The processor time the page's program has used so far, in seconds: that of Chromium's
+    // renderer processes, where pages run; nullopt when there is none.
+    std::optional<double> page_cpu_seconds() const;
 
 private:
     std::string profile_;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -140,17 +141,44 @@ void ChildProcess::stop(std::chrono::steady_clock::duration grace) {
     }
 }
 
-std::optional<double> cpu_seconds(pid_t pid) {
+namespace {
+
+// The fields of /proc/PID/stat from the third (the state) on; empty when the process is not there.
+std::istringstream stat_fields(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    // The fields after the command's name, which is in parentheses and may hold anything.
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    if (!std::getline(in, line) || line.rfind(')') == std::string::npos) return std::istringstream();
+    // The command's name, in parentheses, may hold anything.
+    return std::istringstream(line.substr(line.rfind(')') + 2));
+}
+
+}  // namespace
+
+std::optional<double> cpu_seconds(pid_t pid) {
+    std::istringstream fields = stat_fields(pid);
     std::string skipped;
     for (int field = 3; field < 14; ++field) fields >> skipped;
     long user = 0, system = 0;
     if (!(fields >> user >> system)) return std::nullopt;
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<pid_t> descendants(pid_t pid) {
+    std::vector<std::pair<pid_t, pid_t>> parents;  // (process, its parent) of every process
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::istringstream fields = stat_fields(std::stoi(name));
+        std::string state;
+        pid_t parent = 0;
+        if (fields >> state >> parent) parents.emplace_back(std::stoi(name), parent);
+    }
+    std::vector<pid_t> found{pid};
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for (const auto& [process, parent] : parents)
+            if (parent == found[i]) found.push_back(process);
+    found.erase(found.begin());
+    return found;
 }
 
 std::optional<long> status_kib(pid_t pid, const std::string& field) {

@@ -60,6 +60,9 @@ private:
 // the process is not there.
 std::optional<double> cpu_seconds(pid_t pid);
 
+// The processes that `pid` started, and theirs, and so on: running ones only.
+std::vector<pid_t> descendants(pid_t pid);
+
 // A size field of /proc/PID/status ("VmRSS", "VmHWM" ...) in KiB; nullopt when the process
 // or the field is not there.
 std::optional<long> status_kib(pid_t pid, const std::string& field);

@@ -256,14 +256,17 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
     Passes passes;
     int last = frame();
     const Clock::time_point start = Clock::now();
-    const std::optional<double> cpu_at_start = kit::cpu_seconds(program_->pid());
+    // In a browser the program runs in Chromium's renderer, not in the process the kit started.
+    const auto cpu = [&] { return in_browser() ? browser_->page_cpu_seconds() : kit::cpu_seconds(program().pid()); };
+    const std::optional<double> cpu_at_start = cpu();
     wait_until(
         [&] {
             const Sample look = watch_->look();
             int made = look.draws;
-            if (session_ == Session::wayland) {
-                // weston shows the latest of the passes made since its last repaint, so count
-                // the phases the forward rotation moved on (fewer than 12 between looks).
+            if (session_ == Session::wayland || in_browser()) {
+                // weston and Chromium show the latest of the passes made since their last
+                // repaint, and Chromium repaints without one too, so count the phases the
+                // forward rotation moved on (fewer than 12 between looks).
                 made = look.frame >= 0 && last >= 0 ? (phase_of(look.frame) - phase_of(last) + 12) % 12 : 0;
                 if (look.frame >= 0) last = look.frame;
             }
@@ -272,7 +275,7 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
         },
         span + 10s);
     passes.seconds = seconds_since(start);
-    const std::optional<double> cpu_at_end = kit::cpu_seconds(program_->pid());
+    const std::optional<double> cpu_at_end = cpu();
     if (cpu_at_start && cpu_at_end) passes.cpu_seconds = *cpu_at_end - *cpu_at_start;
     return passes;
 }
