@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-// How a pixel's colours lie in its 32-bit word, as the window's surface takes them: 0x00RRGGBB
+// How a pixel's colours lie in its 32-bit word, as the window's surface takes them: 0xXXRRGGBB
 // (XRGB8888) on the desktops. A build for a window that takes another order names it here.
 enum class PixelLayout { xrgb, xbgr };
 #ifndef TORVANE_PIXEL_LAYOUT
@@ -12,11 +12,15 @@ enum class PixelLayout { xrgb, xbgr };
 #endif
 constexpr PixelLayout pixel_layout = PixelLayout::TORVANE_PIXEL_LAYOUT;
 
-// The pixel word of the colour 0xRRGGBB in this build's layout.
-constexpr std::uint32_t pixel_of(std::uint32_t rgb) {
+// Where the colour 0xRRGGBB lies in a pixel word of this build's layout.
+constexpr std::uint32_t channels_of(std::uint32_t rgb) {
     if (pixel_layout == PixelLayout::xrgb) return rgb;
     return (rgb & 0x00FF00) | (rgb >> 16 & 0xFF) | (rgb & 0xFF) << 16;
 }
+
+// The pixel word of the colour 0xRRGGBB as drawn. Its X byte is full, as the decoder writes it:
+// a web canvas takes that byte as opacity, and the desktops ignore it.
+constexpr std::uint32_t pixel_of(std::uint32_t rgb) { return channels_of(rgb) | 0xFF000000; }
 
 // A decoded frame picture in the window's pixel layout (rows top to bottom).
 struct Picture {

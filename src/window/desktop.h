@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Window;
 
 // What differs from one system to the next, behind the same few functions. Each system the
@@ -33,6 +35,9 @@ struct WindowSystem {
     // the program has handed them over, waits until it has copied the last drawing, which the
     // next one would overwrite; nullptr where the copy is made at once.
     void (*await_copy)() = nullptr;
+    // Puts the window surface's pixels in `rect` on screen where SDL's own update does more
+    // than the window system needs; nullptr leaves it to SDL.
+    void (*present)(const SDL_Surface& surface, const SDL_Rect& rect) = nullptr;
 };
 
 // Called once before SDL starts its video driver: whatever that driver reads as it starts.

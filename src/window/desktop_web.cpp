@@ -37,9 +37,7 @@ EM_JS(void, show_failure, (const char* line), {
 // A turn with nothing new is the task alone: not a timer (clamped to about 100 a second) nor the
 // frame callback (60 a second), which would cap the loop where nothing moves. The task is
 // scheduler.yield() where the browser has it, a message to ourselves otherwise (setImmediate
-// under node, where a message port would keep the process alive). SDL's own zero-delay timer
-// after each window-surface update stays: without it Chromium now and then never painted the
-// page at all (3 start-ups in about 40).
+// under node, where a message port would keep the process alive).
 EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
     if (typeof document === 'undefined') return new Promise(resolve => setImmediate(resolve));
     if (new_picture) await new Promise(requestAnimationFrame);
@@ -55,6 +53,28 @@ EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
     });
 });
 
+// Puts the surface's pixels in `x, y, w, h` on the canvas. SDL's own update would copy the whole
+// surface in script and then set every pixel's fourth byte to opaque; here the canvas reads
+// the rectangle straight from the module's memory, where every pixel is drawn opaque already.
+// The zero-delay timer afterwards is SDL's, kept: without it Chromium now and then never
+// painted the page at all (3 start-ups in about 40).
+EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int height, int x, int y, int w, int h), {
+    let image = Module.torvaneImage;
+    // A grown memory is a new buffer, and a new surface has new pixels.
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
+        image.height !== height || image.width !== pitch / 4) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, pitch * height), pitch / 4, height);
+        Module.torvaneImage = image;
+        Module.torvaneCanvas = Module.canvas.getContext('2d');
+    }
+    Module.torvaneCanvas.putImageData(image, 0, 0, x, y, w, h);
+    await new Promise(resolve => setTimeout(resolve));
+});
+
+void present(const SDL_Surface& surface, const SDL_Rect& r) {
+    put_on_canvas(surface.pixels, surface.pitch, surface.h, r.x, r.y, r.w, r.h);
+}
+
 std::string set_window_identity(SDL_Window* window) {
     show_caption(SDL_GetWindowTitle(window));
     return {};
@@ -69,7 +89,7 @@ void prepare_video() {}
 
 // SDL's canvas surface is made in software whatever the hint says.
 const WindowSystem& window_system(std::string_view) {
-    static const WindowSystem page{nullptr, set_window_identity, display_scale, 0, yield_to_page};
+    static const WindowSystem page{nullptr, set_window_identity, display_scale, 0, yield_to_page, nullptr, present};
     return page;
 }
 

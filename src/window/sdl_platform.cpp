@@ -17,8 +17,8 @@ bool is_invisible_driver(std::string_view name) { return name == "offscreen" || 
 
 // The layout the pictures are decoded to and the display area is drawn in.
 bool has_pixel_layout(const SDL_PixelFormat& f) {
-    return f.BytesPerPixel == 4 && f.Rmask == pixel_of(0xFF0000) && f.Gmask == pixel_of(0xFF00) &&
-           f.Bmask == pixel_of(0xFF);
+    return f.BytesPerPixel == 4 && f.Rmask == channels_of(0xFF0000) && f.Gmask == channels_of(0xFF00) &&
+           f.Bmask == channels_of(0xFF);
 }
 constexpr const char* pixel_layout_name = pixel_layout == PixelLayout::xrgb ? "XRGB8888" : "XBGR8888";
 
@@ -82,6 +82,7 @@ std::string SdlPlatform::open() {
     router_ = EventRouter(scale_);
     take_turn_ = system.take_turn;
     await_copy_ = system.await_copy;
+    present_ = system.present;
     // SDL reads this when it makes the window's surface, which is now.
     if (system.framebuffer_acceleration != nullptr)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, system.framebuffer_acceleration);
@@ -116,18 +117,27 @@ display_area::PixelView SdlPlatform::pixels() {
     return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
+void SdlPlatform::update_window(int x, int y, int w, int h, const char* what) {
+    const SDL_Rect rect{x, y, w, h};
+    if (present_ != nullptr) {
+        // The surface is still the one just drawn into: nothing has read events since.
+        present_(*SDL_GetWindowSurface(window_), rect);
+        return;
+    }
+    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail(sdl_failure(what));
+}
+
 void SdlPlatform::redraw_window() {
     const display_area::PixelView view = pixels();
     display_area::draw_chrome(view, scale_);
     if (shown_ != nullptr) display_area::draw_picture(view, *shown_, scale_);
-    if (SDL_UpdateWindowSurface(window_) != 0) fail(sdl_failure("the window could not be redrawn"));
+    update_window(0, 0, view.width, view.height, "the window could not be redrawn");
 }
 
 void SdlPlatform::show_picture(const Picture& picture) {
     shown_ = &picture;
     const display_area::Rect r = display_area::draw_picture(pixels(), picture, scale_);
-    const SDL_Rect rect{r.x, r.y, r.w, r.h};
-    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail(sdl_failure("the picture could not be shown"));
+    update_window(r.x, r.y, r.w, r.h, "the picture could not be shown");
 }
 
 void SdlPlatform::event_pump(Form1& form) {
