@@ -69,11 +69,17 @@ void draw_chrome(PixelView t, int s) {
     fill(t, {1, 1, 1, outer_height - 3}, s, dark_shadow);
 }
 
-Rect draw_picture(PixelView t, const Picture& picture, int s) {
+Rect picture_rect(PixelView t, int s) {
     const int x0 = border * s, y0 = border * s;
     const int w = std::min({Picture::width * s, inner_width * s, t.width - x0});
     const int h = std::min({Picture::height * s, inner_height * s, t.height - y0});
     if (w <= 0 || h <= 0) return {x0, y0, 0, 0};
+    return {x0, y0, w, h};
+}
+
+Rect draw_picture(PixelView t, const Picture& picture, int s) {
+    const Rect r = picture_rect(t, s);
+    const int x0 = r.x, y0 = r.y, w = r.w, h = r.h;
     const auto row_bytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
     for (int y = 0; y < h; y += s) {
         const std::uint32_t* from = picture.pixels.data() + (y / s) * Picture::width;

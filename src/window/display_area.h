@@ -57,5 +57,7 @@ void draw_chrome(PixelView target, int scale);
 // Draws `picture` at the inner area's origin, each pixel an exact scale x scale block,
 // clipped to the inner area and the target, and returns the rectangle it covered.
 Rect draw_picture(PixelView target, const Picture& picture, int scale);
+// The rectangle draw_picture covers in `target`.
+Rect picture_rect(PixelView target, int scale);
 
 }  // namespace display_area

@@ -131,12 +131,20 @@ void SdlPlatform::redraw_window() {
     const display_area::PixelView view = pixels();
     display_area::draw_chrome(view, scale_);
     if (shown_ != nullptr) display_area::draw_picture(view, *shown_, scale_);
+    in_surface_ = {shown_, view.pixels};
     update_window(0, 0, view.width, view.height, "the window could not be redrawn");
 }
 
 void SdlPlatform::show_picture(const Picture& picture) {
     shown_ = &picture;
-    const display_area::Rect r = display_area::draw_picture(pixels(), picture, scale_);
+    const display_area::PixelView view = pixels();
+    // A still picture is in the surface already: it is only handed over again. A new surface
+    // (after a resize) has new pixels.
+    if (in_surface_.picture != &picture || in_surface_.pixels != view.pixels) {
+        display_area::draw_picture(view, picture, scale_);
+        in_surface_ = {&picture, view.pixels};
+    }
+    const display_area::Rect r = display_area::picture_rect(view, scale_);
     update_window(r.x, r.y, r.w, r.h, "the picture could not be shown");
 }
 

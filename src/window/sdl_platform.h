@@ -48,6 +48,10 @@ private:
     int scale_ = 1;  // display scale, from the desktop's dpi setting
     const Picture* shown_ = nullptr;  // repainted on exposure
     const Picture* shown_at_turn_ = nullptr;  // shown_ at the window system's last turn
+    struct {
+        const Picture* picture = nullptr;
+        const std::uint32_t* pixels = nullptr;  // the surface's, when it was drawn there
+    } in_surface_;  // the picture last drawn into the window surface
     bool on_screen_ = false;
     EventRouter router_;
 };
