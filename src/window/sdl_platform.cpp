@@ -120,8 +120,9 @@ display_area::PixelView SdlPlatform::pixels() {
 void SdlPlatform::update_window(int x, int y, int w, int h, const char* what) {
     const SDL_Rect rect{x, y, w, h};
     if (present_ != nullptr) {
-        // The surface is still the one just drawn into: nothing has read events since.
-        present_(*SDL_GetWindowSurface(window_), rect);
+        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) fail(sdl_failure(no_surface));
+        present_(*surface, rect);
         return;
     }
     if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail(sdl_failure(what));
