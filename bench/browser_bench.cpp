@@ -5,7 +5,7 @@
 //     decodes the 24 pictures with the browser's own decoder and draws one;
 //   passes per second at k = 0 with a still picture (the rotation stopped), beside a bare loop
 //     that draws the same picture each pass and takes the same turn as the program's pass with
-//     nothing new to show (SDL's zero-delay timer after the drawing, then the event pump's task),
+//     nothing new to show (a zero-delay timer after the drawing, then the event pump's task),
 //     and the bare loop with the task alone (all counted inside the page, logged to the console);
 //   the page's weight, raw and gzip -9, in both forms, beside the 24 pictures' own bytes.
 // WEB_BUILD is scripts/build-web.sh's folder, FRAMES_DIR the pictures the program carries.
@@ -282,9 +282,9 @@ int main(int argc, char** argv) {
         o << "| One pass at k = 0, still picture (counted in the page) | " << grouped(median(program_rate)) << " passes/s ("
           << fmt("%.0f µs", 1e6 / median(program_rate)) << ") | " << grouped(median(bare_rate)) << " passes/s ("
           << fmt("%.0f µs", 1e6 / median(bare_rate))
-          << "): putImageData of the same picture, then the same turn (SDL's zero-delay timer, then the task) | "
+          << "): putImageData of the same picture, then the same turn (a zero-delay timer after the drawing, then the task) | "
           << fmt("%.2f", median(pass_ratio)) << " | ≤ 1.2 |\n";
-        o << "| The same bare loop without SDL's timer (the task alone) | " << grouped(median(task_rate))
+        o << "| The same bare loop without the timer (the task alone) | " << grouped(median(task_rate))
           << " passes/s (" << fmt("%.0f µs", 1e6 / median(task_rate)) << ") | | | |\n";
         o << "| Page weight, site/ (html + js + wasm), gzip -9 | " << grouped(site.gzip) << " bytes (raw "
           << grouped(site.raw) << ") | the 24 pictures: " << grouped(pictures.raw) << " bytes | "

@@ -1,5 +1,5 @@
 // Loaded ahead of the program's page by the browser benchmark: counts the program's passes,
-// each of which shows its picture with one putImageData (SDL's window-surface update), and logs
+// each of which hands its picture to the canvas with one putImageData, and logs
 // them every second to the console ("passes N in T ms"), as browser_floor.html does its own.
 'use strict';
 {
