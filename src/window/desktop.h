@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-struct SDL_Rect;
-struct SDL_Surface;
 struct SDL_Window;
+namespace display_area {
+struct PixelView;
+struct Rect;
+}  // namespace display_area
 
 // What differs from one system to the next, behind the same few functions. Each system the
 // program is built for has one file that defines them (desktop_linux.cpp, ...), and the build
@@ -37,7 +39,7 @@ struct WindowSystem {
     void (*await_copy)() = nullptr;
     // Puts the window surface's pixels in `rect` on screen where SDL's own update does more
     // than the window system needs; nullptr leaves it to SDL.
-    void (*present)(const SDL_Surface& surface, const SDL_Rect& rect) = nullptr;
+    void (*present)(const display_area::PixelView& surface, const display_area::Rect& rect) = nullptr;
 };
 
 // Called once before SDL starts its video driver: whatever that driver reads as it starts.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "window/desktop.h"
+#include "window/display_area.h"
 #include "window/display_scale.h"
 
 // The browser: the window is the page's canvas (SDL's emscripten driver), the program shares
@@ -53,7 +54,7 @@ EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
     });
 });
 
-// Puts the surface's pixels in `x, y, w, h` on the canvas. SDL's own update would copy the whole
+// Puts the surface's pixels in `x, y, w, h` on the canvas (`pitch` in pixels). SDL's own update would copy the whole
 // surface in script and then set every pixel's fourth byte to opaque; here the canvas reads
 // the rectangle straight from the module's memory, where every pixel is drawn opaque already.
 // The zero-delay timer afterwards is SDL's, kept: without it Chromium now and then never
@@ -62,8 +63,8 @@ EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int height, int
     let image = Module.torvaneImage;
     // A grown memory is a new buffer, and a new surface has new pixels.
     if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
-        image.height !== height || image.width !== pitch / 4) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, pitch * height), pitch / 4, height);
+        image.height !== height || image.width !== pitch) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, pitch * height * 4), pitch, height);
         Module.torvaneImage = image;
         Module.torvaneCanvas = Module.canvas.getContext('2d');
     }
@@ -71,8 +72,8 @@ EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int height, int
     await new Promise(resolve => setTimeout(resolve));
 });
 
-void present(const SDL_Surface& surface, const SDL_Rect& r) {
-    put_on_canvas(surface.pixels, surface.pitch, surface.h, r.x, r.y, r.w, r.h);
+void present(const display_area::PixelView& surface, const display_area::Rect& r) {
+    put_on_canvas(surface.pixels, surface.pitch, surface.height, r.x, r.y, r.w, r.h);
 }
 
 std::string set_window_identity(SDL_Window* window) {

@@ -117,14 +117,13 @@ display_area::PixelView SdlPlatform::pixels() {
     return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
-void SdlPlatform::update_window(int x, int y, int w, int h, const char* what) {
-    const SDL_Rect rect{x, y, w, h};
+void SdlPlatform::update_window(const display_area::PixelView& view, const display_area::Rect& r,
+                                const char* what) {
     if (present_ != nullptr) {
-        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (surface == nullptr) fail(sdl_failure(no_surface));
-        present_(*surface, rect);
+        present_(view, r);
         return;
     }
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
     if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail(sdl_failure(what));
 }
 
@@ -133,7 +132,7 @@ void SdlPlatform::redraw_window() {
     display_area::draw_chrome(view, scale_);
     if (shown_ != nullptr) display_area::draw_picture(view, *shown_, scale_);
     in_surface_ = {shown_, view.pixels};
-    update_window(0, 0, view.width, view.height, "the window could not be redrawn");
+    update_window(view, {0, 0, view.width, view.height}, "the window could not be redrawn");
 }
 
 void SdlPlatform::show_picture(const Picture& picture) {
@@ -145,8 +144,7 @@ void SdlPlatform::show_picture(const Picture& picture) {
         display_area::draw_picture(view, picture, scale_);
         in_surface_ = {&picture, view.pixels};
     }
-    const display_area::Rect r = display_area::picture_rect(view, scale_);
-    update_window(r.x, r.y, r.w, r.h, "the picture could not be shown");
+    update_window(view, display_area::picture_rect(view, scale_), "the picture could not be shown");
 }
 
 void SdlPlatform::event_pump(Form1& form) {

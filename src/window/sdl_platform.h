@@ -6,8 +6,6 @@
 #include "window/event_routing.h"
 #include "window/platform.h"
 
-struct SDL_Rect;
-struct SDL_Surface;
 struct SDL_Window;
 
 // The window system: the main window Form1 and its display area on SDL's window surface,
@@ -38,13 +36,14 @@ private:
 
     void redraw_window();
     display_area::PixelView pixels();
-    // Puts what was drawn into `rect` of the window surface on screen; `what` names it if that fails.
-    void update_window(int x, int y, int w, int h, const char* what);
+    // Puts what was drawn into `rect` of the window surface `view` on screen; `what` names it if
+    // that fails.
+    void update_window(const display_area::PixelView& view, const display_area::Rect& rect, const char* what);
 
     SDL_Window* window_ = nullptr;
     void (*take_turn_)(bool new_picture) = nullptr;  // the window system's, if it needs one
     void (*await_copy_)() = nullptr;  // likewise
-    void (*present_)(const SDL_Surface&, const SDL_Rect&) = nullptr;  // likewise
+    void (*present_)(const display_area::PixelView&, const display_area::Rect&) = nullptr;  // likewise
     int scale_ = 1;  // display scale, from the desktop's dpi setting
     const Picture* shown_ = nullptr;  // repainted on exposure
     const Picture* shown_at_turn_ = nullptr;  // shown_ at the window system's last turn
