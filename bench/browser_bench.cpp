@@ -143,7 +143,7 @@ kit::Origin await_display_area(kit::XServer& x, Window window) {
 // the start of that navigation to the first of the 24 pictures on screen at `origin`.
 double navigation_to_first_frame(kit::XServer& x, const std::string& launch, const std::string& url,
                                  kit::Origin origin) {
-    kit::Browser browser(x, launch + "?" + url, 1, screen_width, screen_height, logging);
+    kit::Browser browser(kit::Engine::chromium, x, launch + "?" + url, 1, screen_width, screen_height, logging);
     const Window window = browser_window(x, browser);
     kit::FrameWatch watch(x.display(), window, 1, origin);
     const auto deadline = kit::Clock::now() + 30s;
@@ -167,7 +167,7 @@ double navigation_to_first_frame(kit::XServer& x, const std::string& launch, con
 // and the rotation stopped, so that every pass shows the same picture: a rotation's passes wait
 // for the display's frames.
 double passes_per_second(kit::XServer& x, const std::string& url, bool program, int seconds) {
-    kit::Browser browser(x, url, 1, screen_width, screen_height, logging);
+    kit::Browser browser(kit::Engine::chromium, x, url, 1, screen_width, screen_height, logging);
     const Window window = browser_window(x, browser);
     if (program) {
         const kit::Origin o = await_display_area(x, window);
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
         progress("where the page puts its display area");
         kit::Origin origin;
         {
-            kit::Browser browser(x, server.url("torvane.html"), 1, screen_width, screen_height);
+            kit::Browser browser(kit::Engine::chromium, x, server.url("torvane.html"), 1, screen_width, screen_height);
             origin = await_display_area(x, browser_window(x, browser));
         }
 

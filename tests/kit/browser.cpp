@@ -8,36 +8,89 @@
 #include <regex>
 #include <stdexcept>
 
+#include "kit/devtools.h"
 #include "kit/process.h"
 #include "kit/wait.h"
 
 namespace kit {
 
-Browser::Browser(const XServer& server, const std::string& url, double device_scale_factor, int width, int height,
-                 const std::vector<std::string>& flags) {
+namespace {
+
+// WebKitGTK's plain test browser, shipped with the engine's library.
+constexpr const char* minibrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+// Firefox's first-run pages and questions, which would come before the page.
+constexpr const char* firefox_preferences = R"(user_pref("browser.aboutwelcome.enabled", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.sessionstore.resume_from_crash", false);
+)";
+
+// What the command line of an engine's process that runs pages holds.
+const char* page_process_mark(Engine engine) {
+    switch (engine) {
+        case Engine::chromium: return "--type=renderer";
+        case Engine::firefox: return "-contentproc";
+        case Engine::webkit: return "WebKitWebProcess";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string name_of(Engine engine) {
+    switch (engine) {
+        case Engine::chromium: return "Chromium";
+        case Engine::firefox: return "Firefox";
+        case Engine::webkit: return "WebKit";
+    }
+    return "?";
+}
+
+Browser::Browser(Engine engine, XServer& server, const std::string& url, double density, int width, int height,
+                 const std::vector<std::string>& flags)
+    : engine_(engine) {
     char folder[] = "/tmp/torvane-browser-XXXXXX";
     if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make the browser's profile folder");
     profile_ = folder;
-    // Chromium takes the window's size in its own pixels, which the scale factor enlarges.
-    const auto in_dips = [&](int pixels) { return std::to_string(static_cast<int>(std::floor(pixels / device_scale_factor))); };
-    std::vector<std::string> command{
-        "chromium",
-        // As root Chromium runs only unsandboxed; --test-type drops the bar that says so,
-        // which would push the page down.
-        "--no-sandbox", "--test-type", "--user-data-dir=" + profile_, "--no-first-run",
-        "--no-default-browser-check", "--password-store=basic", "--window-position=0,0",
-        "--window-size=" + in_dips(width) + "," + in_dips(height),
-        "--force-device-scale-factor=" + std::to_string(device_scale_factor)};
-    command.insert(command.end(), flags.begin(), flags.end());
-    command.push_back("--app=" + url);
-    program_ = std::make_unique<Program>(
-        std::move(command),
-        server.display_name(),
-        // No session bus: libdbus would start one and leave it running.
-        Environment{{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"HOME", profile_}});
+    // No session bus: libdbus would start one and leave it running.
+    Environment env{{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"HOME", profile_}};
+    std::vector<std::string> command;
+    switch (engine) {
+        case Engine::chromium: {
+            // Chromium takes the window's size in its own pixels, which the scale factor enlarges.
+            const auto in_dips = [&](int pixels) { return std::to_string(static_cast<int>(std::floor(pixels / density))); };
+            command = {"chromium",
+                       // As root Chromium runs only unsandboxed; --test-type drops the bar that says
+                       // so, which would push the page down.
+                       "--no-sandbox", "--test-type", "--user-data-dir=" + profile_, "--no-first-run",
+                       "--no-default-browser-check", "--password-store=basic", "--window-position=0,0",
+                       "--window-size=" + in_dips(width) + "," + in_dips(height),
+                       "--force-device-scale-factor=" + std::to_string(density)};
+            command.insert(command.end(), flags.begin(), flags.end());
+            command.push_back("--app=" + url);
+            break;
+        }
+        case Engine::firefox:
+            std::ofstream(profile_ + "/user.js") << firefox_preferences;
+            server.set_desktop_dpi(static_cast<int>(std::lround(96 * density)));
+            command = {"firefox-esr", "--no-remote", "--profile", profile_, "--kiosk", url};
+            env["MOZ_ENABLE_WAYLAND"] = "0";
+            break;
+        case Engine::webkit:
+            command = {minibrowser, "--full-screen", url};
+            env["GDK_SCALE"] = std::to_string(static_cast<int>(std::lround(density)));
+            env["GDK_BACKEND"] = "x11";
+            break;
+    }
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    program_ = std::make_unique<Program>(std::move(command), server.display_name(), std::move(env));
 }
 
 Browser::~Browser() {
+    devtools_.reset();
     program_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(profile_, ignored);
@@ -48,10 +101,26 @@ std::optional<double> Browser::page_cpu_seconds() const {
     for (const pid_t pid : descendants(program_->pid())) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
         const std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (command.find("--type=renderer") == std::string::npos) continue;
-        if (const std::optional<double> used = cpu_seconds(pid)) total = total.value_or(0) + *used;
+        if (command.find(page_process_mark(engine_)) == std::string::npos) continue;
+        if (const std::optional<double> used = cpu_seconds(pid, Threads::main)) total = total.value_or(0) + *used;
     }
     return total;
+}
+
+DevTools& Browser::devtools() {
+    if (!devtools_) {
+        // Chromium writes the port it listens on into the profile once it does.
+        int port = 0;
+        wait_until(
+            [&] {
+                std::ifstream(profile_ + "/DevToolsActivePort") >> port;
+                return port != 0 || !program_->running();
+            },
+            10s);
+        if (port == 0) throw std::runtime_error(name_of(engine_) + " offers no DevTools port");
+        devtools_ = std::make_unique<DevTools>(port);
+    }
+    return *devtools_;
 }
 
 StaticServer::StaticServer(const std::string& folder) {

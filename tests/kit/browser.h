@@ -10,27 +10,44 @@
 
 namespace kit {
 
-// Debian's Chromium as an X11 program in the kit's X server: one page in an app window (no tabs,
-// no toolbar, the page from the window's top-left), a private profile that is removed
-// afterwards, and a device scale factor of its own.
+class DevTools;
+
+// The browser engines the page is tested in: Chromium; Firefox; WebKit (WebKitGTK's test
+// browser, MiniBrowser: the engine of Safari and of every browser on iPhone and iPad).
+enum class Engine { chromium, firefox, webkit };
+std::string name_of(Engine engine);
+
+// A browser as an X11 program in the kit's X server, showing one page from the window's
+// top-left with no bars of its own (Chromium's app window, Firefox's kiosk mode, MiniBrowser
+// full screen), in a private profile that is removed afterwards.
 class Browser {
 public:
-    // The window is width x height device pixels at the top-left of the screen. `flags` go to
-    // Chromium besides the kit's own.
-    Browser(const XServer& server, const std::string& url, double device_scale_factor, int width, int height,
+    // `density` is the page's device pixel ratio, set as each engine's users get it: Chromium's
+    // device scale factor; the desktop's Xft.dpi for Firefox; GDK_SCALE (whole numbers) for
+    // WebKit, which needs a window manager to go full screen. Chromium's window is `width` x
+    // `height` device pixels at the top-left of the screen; the others cover the screen.
+    // `flags` go to Chromium besides the kit's own.
+    Browser(Engine engine, XServer& server, const std::string& url, double density, int width, int height,
             const std::vector<std::string>& flags = {});
     ~Browser();
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;
 
+    Engine engine() const { return engine_; }
     Program& program() { return *program_; }
-    // The processor time the page's program has used so far, in seconds: that of Chromium's
-    // renderer processes, where pages run; nullopt when there is none.
+    // The processor time the page's program has used so far, in seconds: that of the main
+    // threads of the engine's processes where pages run (their other threads render, in WebKit
+    // composite too); nullopt when there is none.
     std::optional<double> page_cpu_seconds() const;
+    // Chromium's DevTools connection to the page, made on first use; Chromium must have been
+    // given --remote-debugging-port=0 among its flags.
+    DevTools& devtools();
 
 private:
+    Engine engine_;
     std::string profile_;
     std::unique_ptr<Program> program_;
+    std::unique_ptr<DevTools> devtools_;
 };
 
 // A static web server for one folder on 127.0.0.1, at a port the system picks (python3's).

@@ -143,9 +143,9 @@ void ChildProcess::stop(std::chrono::steady_clock::duration grace) {
 
 namespace {
 
-// The fields of /proc/PID/stat from the third (the state) on; empty when the process is not there.
-std::istringstream stat_fields(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// The fields of a /proc stat file from the third (the state) on; empty when it is not there.
+std::istringstream stat_fields(const std::string& path) {
+    std::ifstream in(path);
     std::string line;
     if (!std::getline(in, line) || line.rfind(')') == std::string::npos) return std::istringstream();
     // The command's name, in parentheses, may hold anything.
@@ -154,8 +154,10 @@ std::istringstream stat_fields(pid_t pid) {
 
 }  // namespace
 
-std::optional<double> cpu_seconds(pid_t pid) {
-    std::istringstream fields = stat_fields(pid);
+std::optional<double> cpu_seconds(pid_t pid, Threads threads) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::istringstream fields =
+        stat_fields(threads == Threads::all ? process + "/stat" : process + "/task/" + std::to_string(pid) + "/stat");
     std::string skipped;
     for (int field = 3; field < 14; ++field) fields >> skipped;
     long user = 0, system = 0;
@@ -168,7 +170,7 @@ std::vector<pid_t> descendants(pid_t pid) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::istringstream fields = stat_fields(std::stoi(name));
+        std::istringstream fields = stat_fields("/proc/" + name + "/stat");
         std::string state;
         pid_t parent = 0;
         if (fields >> state >> parent) parents.emplace_back(std::stoi(name), parent);

@@ -56,9 +56,10 @@ private:
     std::optional<ExitStatus> status_;
 };
 
-// The processor time the process has used so far, user and system, in seconds; nullopt when
-// the process is not there.
-std::optional<double> cpu_seconds(pid_t pid);
+// The processor time the process has used so far, user and system, in seconds, in all its
+// threads or in its main thread alone; nullopt when the process is not there.
+enum class Threads { all, main };
+std::optional<double> cpu_seconds(pid_t pid, Threads threads = Threads::all);
 
 // The processes that `pid` started, and theirs, and so on: running ones only.
 std::vector<pid_t> descendants(pid_t pid);
