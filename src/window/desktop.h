@@ -30,8 +30,8 @@ struct WindowSystem {
     // SDL_CreateWindow flags the window system needs besides the program's own.
     std::uint32_t window_flags = 0;
     // Where the program shares its thread with the window system (a web page), hands it its
-    // turn at each event pump, to draw and deliver input; nullptr where it need not.
-    // `new_picture`: a picture other than the one at the previous turn is waiting to be seen.
+    // turn, to draw and deliver input: at each event pump, and right after a new picture was
+    // handed over (`new_picture`), which the turn then puts on screen; nullptr where it need not.
     void (*take_turn)(bool new_picture) = nullptr;
     // Where the window system copies the window's pixels to the screen only some time after
     // the program has handed them over, waits until it has copied the last drawing, which the
@@ -40,6 +40,10 @@ struct WindowSystem {
     // Puts the window surface's pixels in `rect` on screen where SDL's own update does more
     // than the window system needs; nullptr leaves it to SDL.
     void (*present)(const display_area::PixelView& surface, const display_area::Rect& rect) = nullptr;
+    // Where the room for the window can change while the program runs (a web page's viewport:
+    // a phone turned, a window resized), the display scale that fits the room now, or 0 while
+    // the room is as it was at the last call; nullptr where the scale is set once, at start-up.
+    int (*scale_change)() = nullptr;
 };
 
 // Called once before SDL starts its video driver: whatever that driver reads as it starts.

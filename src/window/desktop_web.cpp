@@ -25,6 +25,25 @@ EM_JS(void, show_caption, (const char* caption), {
 
 EM_JS(double, device_pixel_ratio, (), { return typeof devicePixelRatio === 'number' ? devicePixelRatio : 1; });
 
+// The room the page has for the display area, in device pixels: the viewport less the title
+// bar above the canvas. No limit under node.
+EM_JS(int, room_width, (), {
+    if (typeof document === 'undefined') return 0x7fffffff;
+    return Math.floor(innerWidth * devicePixelRatio);
+});
+EM_JS(int, room_height, (), {
+    if (typeof document === 'undefined') return 0x7fffffff;
+    const bar = document.getElementById('caption');
+    return Math.floor((innerHeight - (bar ? bar.offsetHeight : 0)) * devicePixelRatio);
+});
+
+// Whether the viewport changed since the last call (the page notes each 'resize').
+EM_JS(bool, viewport_changed, (), {
+    const changed = !!Module.torvaneResized;
+    Module.torvaneResized = false;
+    return changed;
+});
+
 EM_JS(void, show_failure, (const char* line), {
     const text = UTF8ToString(line);
     console.error(text);
@@ -32,16 +51,21 @@ EM_JS(void, show_failure, (const char* line), {
     if (status) status.textContent = text;
 });
 
-// Gives the browser its turn: it delivers input there, and renders. A picture must reach the
-// screen before the next one replaces it, so a turn with a new picture waits for the browser's
-// next frame (requestAnimationFrame) and then for a task, which runs once that frame is drawn.
-// A turn with nothing new is the task alone: not a timer (clamped to about 100 a second) nor the
-// frame callback (60 a second), which would cap the loop where nothing moves. The task is
-// scheduler.yield() where the browser has it, a message to ourselves otherwise (setImmediate
-// under node, where a message port would keep the process alive).
+// Gives the browser its turn: it delivers input there, and renders. A new picture must reach the
+// screen before the program goes on to the next, so a turn right after one waits for the
+// browser's next frame (requestAnimationFrame), which renders it, and then for the frame after
+// that: a compositor that is behind holds the page's frames back, and without the second wait
+// Firefox was seen to drop a picture now and then, which the browser had rendered but the
+// compositor replaced before it reached the screen. Every turn then waits for a task: not a
+// timer (clamped to about 100 a second) nor a frame (60 a second), which would cap the loop
+// where nothing moves. The task is scheduler.yield() where the browser has it, a message to
+// ourselves otherwise (setImmediate under node, where a message port would keep the process alive).
 EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
     if (typeof document === 'undefined') return new Promise(resolve => setImmediate(resolve));
-    if (new_picture) await new Promise(requestAnimationFrame);
+    if (new_picture) {
+        await new Promise(requestAnimationFrame);
+        await new Promise(requestAnimationFrame);
+    }
     if (globalThis.scheduler && scheduler.yield) return scheduler.yield();
     if (!Module.torvaneTurn) {
         const channel = new MessageChannel();
@@ -54,26 +78,36 @@ EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
     });
 });
 
-// Puts the surface's pixels in `x, y, w, h` on the canvas (`pitch` in pixels). SDL's own update would copy the whole
-// surface in script and then set every pixel's fourth byte to opaque; here the canvas reads
-// the rectangle straight from the module's memory, where every pixel is drawn opaque already.
+// Puts the surface's pixels on the canvas (`pitch` in pixels): SDL's own update would copy the
+// whole surface in script and then set every pixel's fourth byte to opaque; here they go straight
+// from the module's memory, where every pixel is drawn opaque already. They go as a new bitmap
+// each time, which the canvas takes over, never into the pixels the canvas shows: a browser's
+// compositor reads those some time after the page has rendered (Firefox was seen to read them up
+// to 20 ms later), and a picture drawn over them meanwhile would be shown in place of the last.
 // The zero-delay timer afterwards is SDL's, kept: without it Chromium now and then never
 // painted the page at all (3 start-ups in about 40).
-EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int height, int x, int y, int w, int h), {
-    let image = Module.torvaneImage;
+EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int width, int height), {
+    let page = Module.torvanePage;
     // A grown memory is a new buffer, and a new surface has new pixels.
-    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
-        image.height !== height || image.width !== pitch) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, pitch * height * 4), pitch, height);
-        Module.torvaneImage = image;
-        Module.torvaneCanvas = Module.canvas.getContext('2d');
+    if (!page || page.image.data.buffer !== HEAPU8.buffer || page.image.data.byteOffset !== pixels ||
+        page.image.height !== height || page.image.width !== pitch) {
+        const drawing = new OffscreenCanvas(width, height);
+        page = Module.torvanePage = {
+            image: new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, pitch * height * 4), pitch, height),
+            drawing,
+            context: drawing.getContext('2d'),
+            shown: Module.torvaneShown || (Module.torvaneShown = Module.canvas.getContext('bitmaprenderer')),
+        };
     }
-    Module.torvaneCanvas.putImageData(image, 0, 0, x, y, w, h);
+    // The whole surface: a bitmap taken from the drawing leaves it blank.
+    page.context.putImageData(page.image, 0, 0, 0, 0, width, height);
+    page.shown.transferFromImageBitmap(page.drawing.transferToImageBitmap());
     await new Promise(resolve => setTimeout(resolve));
 });
 
-void present(const display_area::PixelView& surface, const display_area::Rect& r) {
-    put_on_canvas(surface.pixels, surface.pitch, surface.height, r.x, r.y, r.w, r.h);
+// The whole surface goes each time (see put_on_canvas), whatever rectangle was drawn.
+void present(const display_area::PixelView& surface, const display_area::Rect&) {
+    put_on_canvas(surface.pixels, surface.pitch, surface.width, surface.height);
 }
 
 std::string set_window_identity(SDL_Window* window) {
@@ -81,8 +115,14 @@ std::string set_window_identity(SDL_Window* window) {
     return {};
 }
 
-// Drawn into canvas pixels that are device pixels one to one (the page sizes the canvas so).
-int display_scale(SDL_Window*) { return display_scale::for_ratio(device_pixel_ratio()); }
+// Drawn into canvas pixels that are device pixels one to one (the page sizes the canvas so), at
+// the density's scale or, where that does not fit the viewport (a phone), the largest that does.
+int display_scale(SDL_Window*) {
+    return display_scale::fitting(display_scale::for_ratio(device_pixel_ratio()), display_area::client_width,
+                                  display_area::client_height, room_width(), room_height());
+}
+
+int scale_change() { return viewport_changed() ? display_scale(nullptr) : 0; }
 
 }  // namespace
 
@@ -90,7 +130,8 @@ void prepare_video() {}
 
 // SDL's canvas surface is made in software whatever the hint says.
 const WindowSystem& window_system(std::string_view) {
-    static const WindowSystem page{nullptr, set_window_identity, display_scale, 0, yield_to_page, nullptr, present};
+    static const WindowSystem page{nullptr, set_window_identity, display_scale, 0, yield_to_page,
+                                   nullptr, present, scale_change};
     return page;
 }
 

@@ -13,6 +13,11 @@ int for_ratio(double ratio) {
     return static_cast<int>(std::clamp(std::floor(ratio + 0.5), 1.0, static_cast<double>(largest)));
 }
 
+int fitting(int scale, int width, int height, int room_width, int room_height) {
+    while (scale > 1 && (width * scale > room_width || height * scale > room_height)) --scale;
+    return std::max(scale, 1);
+}
+
 int for_dpi(std::string_view xft_dpi) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!xft_dpi.empty() && blank(xft_dpi.front())) xft_dpi.remove_prefix(1);

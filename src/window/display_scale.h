@@ -18,4 +18,8 @@ int for_dpi(std::string_view xft_dpi);
 // the nearest whole number (halves round up), from 1 to 4; 1 when it is not a positive number.
 int for_ratio(double ratio);
 
+// The largest scale from `scale` down to 1 at which a `width` x `height` area fits a room of
+// `room_width` x `room_height` (a web page's viewport, in device pixels); 1 where none fits.
+int fitting(int scale, int width, int height, int room_width, int room_height);
+
 }  // namespace display_scale

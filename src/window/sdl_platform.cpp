@@ -73,16 +73,11 @@ std::string SdlPlatform::open() {
     if (window_ == nullptr) return sdl_failure("the window could not be created");
     if (std::string error = system.set_window_identity(window_); !error.empty()) return error;
     // The desktop's scaling is known only once there is a window to ask; it is still hidden.
-    scale_ = system.display_scale(window_);
-    if (scale_ != 1) {
-        SDL_SetWindowSize(window_, display_area::client_width * scale_, display_area::client_height * scale_);
-        // SDL put the window in the middle of the screen at its first size; keep it there.
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-    router_ = EventRouter(scale_);
+    set_scale(system.display_scale(window_));
     take_turn_ = system.take_turn;
     await_copy_ = system.await_copy;
     present_ = system.present;
+    scale_change_ = system.scale_change;
     // SDL reads this when it makes the window's surface, which is now.
     if (system.framebuffer_acceleration != nullptr)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, system.framebuffer_acceleration);
@@ -104,6 +99,16 @@ void SdlPlatform::show(Form1& form) {
         if (SDL_WaitEvent(&event) == 0) fail(sdl_failure("waiting for the window to appear failed"));
         router_.route(event, SDL_GetModState(), sink);
     }
+}
+
+void SdlPlatform::set_scale(int scale) {
+    if (scale != scale_) {
+        SDL_SetWindowSize(window_, display_area::client_width * scale, display_area::client_height * scale);
+        // SDL put the window in the middle of the screen at its first size; keep it there.
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    scale_ = scale;
+    router_ = EventRouter(scale_);
 }
 
 display_area::PixelView SdlPlatform::pixels() {
@@ -140,17 +145,25 @@ void SdlPlatform::show_picture(const Picture& picture) {
     const display_area::PixelView view = pixels();
     // A still picture is in the surface already: it is only handed over again. A new surface
     // (after a resize) has new pixels.
-    if (in_surface_.picture != &picture || in_surface_.pixels != view.pixels) {
+    const bool new_picture = in_surface_.picture != &picture || in_surface_.pixels != view.pixels;
+    if (new_picture) {
         display_area::draw_picture(view, picture, scale_);
         in_surface_ = {&picture, view.pixels};
     }
     update_window(view, display_area::picture_rect(view, scale_), "the picture could not be shown");
+    // Where the window system draws only in its turn, a new picture gets one at once: it is then
+    // on screen while the program waits, for its whole pass, not from the next event pump on.
+    if (new_picture && take_turn_ != nullptr) take_turn_(true);
 }
 
 void SdlPlatform::event_pump(Form1& form) {
-    if (take_turn_ != nullptr) {
-        take_turn_(shown_ != shown_at_turn_);
-        shown_at_turn_ = shown_;
+    if (take_turn_ != nullptr) take_turn_(false);
+    if (scale_change_ != nullptr) {
+        // The resized window has a new surface, which the new scale fills.
+        if (const int scale = scale_change_(); scale != 0 && scale != scale_) {
+            set_scale(scale);
+            redraw_window();
+        }
     }
     FormSink sink(*this, form);
     SDL_Event event;

@@ -34,6 +34,8 @@ public:
 private:
     class FormSink;
 
+    // Draws everything `scale` times as large from now on, in a window of that size.
+    void set_scale(int scale);
     void redraw_window();
     display_area::PixelView pixels();
     // Puts what was drawn into `rect` of the window surface `view` on screen; `what` names it if
@@ -44,9 +46,9 @@ private:
     void (*take_turn_)(bool new_picture) = nullptr;  // the window system's, if it needs one
     void (*await_copy_)() = nullptr;  // likewise
     void (*present_)(const display_area::PixelView&, const display_area::Rect&) = nullptr;  // likewise
-    int scale_ = 1;  // display scale, from the desktop's dpi setting
+    int (*scale_change_)() = nullptr;  // likewise
+    int scale_ = 1;  // display scale, from the desktop's density (and a page's room)
     const Picture* shown_ = nullptr;  // repainted on exposure
-    const Picture* shown_at_turn_ = nullptr;  // shown_ at the window system's last turn
     struct {
         const Picture* picture = nullptr;
         const std::uint32_t* pixels = nullptr;  // the surface's, when it was drawn there
