@@ -97,15 +97,25 @@ void EventRouter::route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink) {
             touch_press_ = e.button.which == SDL_TOUCH_MOUSEID;
             touch_x_ = e.button.x;
             touch_y_ = e.button.y;
-            // The second press of a double click: its first press and release were a click.
-            if (e.button.clicks >= 2 && press_on_area_) sink.double_click();
+            second_press_ = e.button.clicks >= 2;
+            // The second press of a double click: its first press and release were a click. A
+            // finger's second tap is known only when it lifts: it may be a drag that scrubs.
+            if (second_press_ && press_on_area_ && !touch_press_) sink.double_click();
             break;
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.button.clicks == 1 && press_on_area_ && display_area::on_display_area(e.button.x, e.button.y, scale_))
+            const bool on_area = press_on_area_ && display_area::on_display_area(e.button.x, e.button.y, scale_);
+            if (touch_press_) {
+                // Two taps are a double click; a tap after a drag is a click of its own.
+                if (on_area && second_press_ && tapped_) sink.double_click();
+                else if (on_area) sink.click();
+                tapped_ = on_area;
+            } else if (on_area && !second_press_) {
                 sink.click();
+            }
             press_on_area_ = false;
             break;
+        }
         default: break;
     }
 }

@@ -22,7 +22,8 @@ protected:
 
 // Turns SDL's events into the calls the program reacts to, and ignores the rest. It keeps
 // only what a click needs across events: whether the left button went down on the area, and
-// for a finger on a touch screen (which SDL turns into the left button), where it went down.
+// for a finger on a touch screen (which SDL turns into the left button), where it went down
+// and whether its last press was a tap.
 class EventRouter {
 public:
     // Pointer positions arrive in device pixels of a window drawn at display scale `scale`.
@@ -34,7 +35,9 @@ public:
 private:
     int scale_;
     bool press_on_area_ = false;
+    bool second_press_ = false;  // SDL counts the press as a double click's second
     // A finger's press: a tap is a click, a drag only moves the pointer.
     bool touch_press_ = false;
     int touch_x_ = 0, touch_y_ = 0;
+    bool tapped_ = false;  // the finger's last press was a tap
 };
