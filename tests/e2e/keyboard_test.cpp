@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(, CommandKey,
 INSTANTIATE_TEST_SUITE_P(Browser, CommandKey,
                          ::testing::Combine(browser_desktops, ::testing::Values(main_keys, keypad_keys)),
                          command_key_name);
+INSTANTIATE_TEST_SUITE_P(Firefox, CommandKey,
+                         ::testing::Combine(firefox_desktops, ::testing::Values(main_keys, keypad_keys)),
+                         command_key_name);
+INSTANTIATE_TEST_SUITE_P(WebKit, CommandKey,
+                         ::testing::Combine(webkit_desktops, ::testing::Values(main_keys, keypad_keys)),
+                         command_key_name);
 
 class Keyboard : public Scenario, public ::testing::WithParamInterface<Desktop> {
 protected:
@@ -206,6 +212,8 @@ TEST_P(Keyboard, EscEndsTheProgramWithStatus0) {
 
 INSTANTIATE_TEST_SUITE_P(, Keyboard, desktops, desktop_name);
 INSTANTIATE_TEST_SUITE_P(Browser, Keyboard, browser_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Firefox, Keyboard, firefox_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(WebKit, Keyboard, webkit_desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

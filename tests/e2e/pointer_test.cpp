@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(, PointerSpeed,
 // A rotation in a browser runs at most at the display's rate, about four times the start-up
 // pace, but its waits for the display cost the program no processor time.
 INSTANTIATE_TEST_SUITE_P(Browser, PointerSpeed, browser_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Firefox, PointerSpeed, firefox_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(WebKit, PointerSpeed, webkit_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Viewport, PointerSpeed, viewport_desktops, desktop_name);
 
 class Pointer : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 
@@ -92,7 +95,7 @@ TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotat
                           {{spot.x - 40, spot.y + 20}, +1, "sideways"},
                           {{spot.x - 40, spot.y - 20}, -1, "up"},
                           {{spot.x - 40, spot.y - 60}, -1, "up again"},
-                          {{spot.x - 40, spot.y - 59}, +1, "one pixel down"}};
+                          {{spot.x - 40, spot.y - 60 + smallest_move()}, +1, "the smallest movement down"}};
     for (const Move& m : moves) {
         t = record([&] { move_to(m.to); }, still());
         const Course steps = becomes([&](int f) { return step(f, m.steps); });
@@ -120,6 +123,9 @@ TEST_P(Pointer, DoubleClickEndsTheProgramWithStatus0) {
 
 INSTANTIATE_TEST_SUITE_P(, Pointer, desktops, desktop_name);
 INSTANTIATE_TEST_SUITE_P(Browser, Pointer, browser_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Firefox, Pointer, firefox_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(WebKit, Pointer, webkit_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Viewport, Pointer, viewport_desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

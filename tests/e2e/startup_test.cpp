@@ -71,12 +71,24 @@ void StartUp::expect_page_caption_and_size(const std::string& caption) {
             title.replace(at, 2, " ");
         return title;
     };
-    // Chromium names its window after the page's title only some time after the page sets it.
+    // A browser names its window after the page's title only some time after the page sets it,
+    // and Firefox adds its own name after a dash.
     std::string title;
-    wait_until([&] { return (title = read_title()) == caption; }, 5s);
+    wait_until(
+        [&] {
+            title = read_title();
+            title = title.substr(0, title.find(" \xE2\x80\x94 "));
+            return title == caption;
+        },
+        5s);
     EXPECT_EQ(title, caption) << "the browser window's title (the page's) differs";
     const int s = scale();
     const Origin o = origin();
+    XWindowAttributes a;
+    ASSERT_NE(XGetWindowAttributes(display(), window(), &a), 0);
+    EXPECT_TRUE(o.x >= 0 && o.y >= 0 && o.x + 512 * s <= a.width && o.y + 384 * s <= a.height)
+        << "the display area at (" << o.x << ", " << o.y << "), 512 x 384 at scale " << s << ", is not whole in the "
+        << a.width << " x " << a.height << " window";
     const std::optional<Image> page = grab(display(), window(), 0, 0, o.x + 512 * s + 1, o.y + 384 * s + 1);
     ASSERT_TRUE(page.has_value()) << "the window could not be read back";
     const std::uint32_t background = page->at(0, page->height - 1);
@@ -179,6 +191,9 @@ TEST_P(StartUp, ShowsImage1ThenRotatesForwardThroughTheTwelvePhasesOfLiftZero) {
 
 INSTANTIATE_TEST_SUITE_P(, StartUp, desktops, desktop_name);
 INSTANTIATE_TEST_SUITE_P(Browser, StartUp, browser_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Firefox, StartUp, firefox_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(WebKit, StartUp, webkit_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Viewport, StartUp, viewport_desktops, desktop_name);
 INSTANTIATE_TEST_SUITE_P(, Identity, ::testing::ValuesIn(linux_desktops), desktop_name);
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 
+#include "kit/devtools.h"
 #include "kit/input.h"
 #include "window/display_scale.h"
 
@@ -57,11 +59,15 @@ void Scenario::TearDown() {
 
 std::string name_of(const Desktop& desktop) {
     if (desktop.in_browser()) {
-        std::string factor = std::to_string(desktop.device_scale_factor);
+        std::string factor = std::to_string(desktop.density);
         factor.erase(factor.find_last_not_of('0') + 1);
         if (factor.back() == '.') factor.pop_back();
         std::replace(factor.begin(), factor.end(), '.', '_');
-        return std::string(desktop.session == Session::browser_site ? "Site" : "File") + "_Factor" + factor;
+        std::string name = desktop.session == Session::browser_site ? "Site" : "File";
+        if (desktop.viewport_width != 0)
+            name.append("_").append(std::to_string(desktop.viewport_width)).append("x").append(
+                std::to_string(desktop.viewport_height));
+        return name.append("_Factor").append(factor);
     }
     const std::string base = desktop.session == Session::windows   ? "Windows"
                              : desktop.session == Session::wayland ? "Wayland"
@@ -81,10 +87,20 @@ WinePrefix& Scenario::wine() {
 
 void Scenario::start_program(Desktop desktop, const std::string& windows_program) {
     scale_ = desktop.scale;
+    density_ = desktop.density;
     session_ = desktop.session;
     if (session_ == Session::wayland) return start_wayland_program();
-    server_ = desktop.in_browser() ? std::make_unique<XServer>(desktop.wm, browser_screen_width, browser_screen_height)
-                                   : std::make_unique<XServer>(desktop.wm);
+    if (desktop.in_browser()) {
+        // A viewport's browser window is the screen, in device pixels.
+        const bool viewport = desktop.viewport_width != 0;
+        browser_screen_ = {viewport ? static_cast<int>(std::lround(desktop.viewport_width * desktop.density))
+                                    : browser_screen_width,
+                           viewport ? static_cast<int>(std::lround(desktop.viewport_height * desktop.density))
+                                    : browser_screen_height};
+        server_ = std::make_unique<XServer>(desktop.wm, browser_screen_.x, browser_screen_.y);
+    } else {
+        server_ = std::make_unique<XServer>(desktop.wm);
+    }
     // Xvfb starts with the pointer mid-screen, where the window may appear and take it for a movement.
     XWindowAttributes screen;
     XGetWindowAttributes(display(), DefaultRootWindow(display()), &screen);
@@ -136,10 +152,15 @@ void Scenario::open_page(const Desktop& desktop) {
         web_server_ = std::make_unique<StaticServer>(page.parent_path().string());
         url = web_server_->url("torvane.html");
     }
-    browser_ = std::make_unique<Browser>(*server_, url, desktop.device_scale_factor, browser_screen_width,
-                                         browser_screen_height);
+    // Chromium's DevTools give the scenarios a finger, and the page's own view of itself.
+    std::vector<std::string> flags;
+    if (desktop.engine == Engine::chromium) flags.push_back("--remote-debugging-port=0");
+    browser_ = std::make_unique<Browser>(desktop.engine, *server_, url, desktop.density, browser_screen_.x,
+                                         browser_screen_.y, flags);
     const std::optional<Window> w = program().wait_for_window(display(), browser_start_time);
-    if (!w) throw std::runtime_error("Chromium showed no window; its stderr: " + one_line(program().error_output()));
+    if (!w)
+        throw std::runtime_error(name_of(desktop.engine) +
+                                 " showed no window; its stderr: " + one_line(program().error_output()));
     window_ = *w;
     // With no window manager nobody gives Chromium the keyboard focus; a user's click would.
     XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
@@ -293,6 +314,29 @@ void Scenario::move_to(Point client) {
 void Scenario::click() {
     kit::click(display());
     settle();
+}
+
+void Scenario::touch(Point down, const std::vector<Point>& moves) {
+    if (!browser_ || browser_->engine() != Engine::chromium) throw std::runtime_error("a finger needs Chromium");
+    DevTools& devtools = browser_->devtools();
+    static constexpr const char* enable_touch = R"({"enabled":true,"maxTouchPoints":1})";
+    devtools.call("Emulation.setTouchEmulationEnabled", enable_touch);
+    // The page's CSS pixels, from the window's device pixels.
+    const auto at = [&](Point p) {
+        const auto css = [&](int device) { return std::to_string(device / density_); };
+        return R"([{"x":)" + css(origin_.x + p.x * scale_) + R"(,"y":)" + css(origin_.y + p.y * scale_) + "}]";
+    };
+    const auto send = [&](const char* type, const std::string& points) {
+        devtools.call("Input.dispatchTouchEvent", std::string(R"({"type":")") + type + R"(","touchPoints":)" + points + "}");
+    };
+    send("touchStart", at(down));
+    for (const Point p : moves) send("touchMove", at(p));
+    send("touchEnd", "[]");
+}
+
+std::string Scenario::page_value(const std::string& expression) {
+    if (!browser_ || browser_->engine() != Engine::chromium) throw std::runtime_error("asking the page needs Chromium");
+    return browser_->devtools().evaluate(expression);
 }
 
 void Scenario::settle() {

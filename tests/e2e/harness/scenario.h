@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,17 +51,29 @@ struct Desktop {
     // Not explicit: a scenario that names only its window manager runs at the standard scale.
     Desktop(WindowManager window_manager = WindowManager::none, int display_scale = 1, Session kind = Session::x11)
         : wm(window_manager), scale(display_scale), session(kind) {}
-    // The page in Chromium at `device_scale_factor`, where the program draws at `display_scale`.
-    static Desktop browser(Session form, double device_scale_factor, int display_scale) {
-        Desktop d(WindowManager::none, display_scale, form);
-        d.device_scale_factor = device_scale_factor;
+    // The page in `engine` at the device pixel ratio `density`, where the program draws at
+    // `display_scale`. WebKit goes full screen, which needs a window manager.
+    static Desktop browser(Session form, double density, int display_scale, Engine engine = Engine::chromium) {
+        Desktop d(engine == Engine::webkit ? WindowManager::openbox : WindowManager::none, display_scale, form);
+        d.density = density;
+        d.engine = engine;
+        return d;
+    }
+    // The page in Chromium in a viewport of `width` x `height` CSS pixels at `density`, as on a
+    // phone or a tablet, where the program draws at the largest scale that fits, `display_scale`.
+    static Desktop viewport(int width, int height, double density, int display_scale) {
+        Desktop d = browser(Session::browser_file, density, display_scale);
+        d.viewport_width = width;
+        d.viewport_height = height;
         return d;
     }
     bool in_browser() const { return session == Session::browser_file || session == Session::browser_site; }
     WindowManager wm;
     int scale;
     Session session;
-    double device_scale_factor = 1;  // the browser's
+    double density = 1;  // the browser's device pixel ratio
+    Engine engine = Engine::chromium;
+    int viewport_width = 0, viewport_height = 0;  // CSS pixels; 0: the browser covers the kit's screen
 };
 std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
@@ -81,11 +94,23 @@ inline const Desktop wayland_scale2{WindowManager::none, 2, Session::wayland};
 inline const std::vector<Desktop> linux_desktops{Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
                                                  Desktop{WindowManager::none, 2}, wayland, wayland_scale2};
 inline const auto desktops = ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
-// The page in a browser: the single file at device scale factors 1 and 1.5 (where whole blocks
+// The page in Chromium: the single file at device scale factors 1 and 1.5 (where whole blocks
 // need a canvas a little larger than 512 x 384 CSS pixels), site/ from a web server at 2.
 inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1),
                                                        Desktop::browser(Session::browser_file, 1.5, 2),
                                                        Desktop::browser(Session::browser_site, 2, 2));
+// The page in Firefox and in WebKit: the single file at density 1, site/ at 2.
+inline const auto firefox_desktops =
+    ::testing::Values(Desktop::browser(Session::browser_file, 1, 1, Engine::firefox),
+                      Desktop::browser(Session::browser_site, 2, 2, Engine::firefox));
+inline const auto webkit_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1, Engine::webkit),
+                                                      Desktop::browser(Session::browser_site, 2, 2, Engine::webkit));
+// Phones and a tablet as they are held, in Chromium: the display area at the largest whole scale
+// that fits beside the title bar (a 390-pixel-wide phone at ratio 3 gets 2, 1024 device pixels).
+inline const Desktop phone = Desktop::viewport(390, 844, 3, 2);
+inline const auto viewport_desktops = ::testing::Values(phone, Desktop::viewport(844, 390, 3, 2),
+                                                        Desktop::viewport(360, 740, 2, 1),
+                                                        Desktop::viewport(768, 1024, 2, 2));
 
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;
@@ -187,6 +212,14 @@ protected:
     void move_to(Point client);
     void click();
     void double_click();
+    // The smallest movement, in client pixels, that reaches the program: one, or in a browser
+    // one CSS pixel, which a page gets the pointer in, at the density and the program's scale.
+    int smallest_move() const { return in_browser() ? static_cast<int>(std::ceil(density_ / scale_)) : 1; }
+    // A finger on the page in Chromium, through its DevTools (Xvfb has no touch device), at
+    // positions as the pointer's: down, then on to each of `moves` in turn, then up.
+    void touch(Point down, const std::vector<Point>& moves = {});
+    // The page's own JavaScript `expression`, evaluated in Chromium, as JSON text.
+    std::string page_value(const std::string& expression);
 
     // Types `key` at a still picture; checks that the picture changes once, by `change`, and
     // stays; returns the picture it stays at.
@@ -221,11 +254,13 @@ private:
     std::unique_ptr<WinePrefix> wine_;  // the Windows program's, for this run alone
     std::unique_ptr<StaticServer> web_server_;
     std::unique_ptr<Browser> browser_;
+    Point browser_screen_{0, 0};  // the kit's screen, in a browser, which its window covers
     std::unique_ptr<Program> program_;
     std::unique_ptr<FrameWatch> watch_;
     Window window_ = 0;
     Origin origin_;
     int scale_ = 1;
+    double density_ = 1;  // a browser's device pixel ratio
     Session session_ = Session::x11;
 };
 
