@@ -8,7 +8,7 @@ namespace readme_animation {
 
 namespace {
 
-constexpr int histogram_bits = 6;                          // per channel, for the median cut
+constexpr int histogram_bits = 6;  // per channel, for the median cut
 constexpr int kmeans_rounds = 10;
 
 // The pixels of one histogram cell: how many, and their channel sums.
