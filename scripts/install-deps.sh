@@ -19,7 +19,7 @@ program=(cmake g++ make pkg-config dpkg-dev libsdl2-dev libturbojpeg0-dev libx11
 # The -dev packages name the library versions built for WebAssembly; dpkg-dev unpacks their sources.
 web=(emscripten cmake make pkg-config dpkg-dev libsdl2-dev libturbojpeg0-dev)
 test=(
-  libcairo2-dev libjpeg62-turbo-dev
+  libcairo2-dev libjpeg62-turbo-dev libgif-dev
   libgtest-dev
   xvfb libxtst-dev libxdamage-dev libxext-dev libpng-dev
   openbox matchbox-window-manager

@@ -1,4 +1,5 @@
-// The committed pictures and icons must be exactly what the renderer makes today.
+// The committed pictures, icons and the README's animated picture must be exactly what the
+// tools make today.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -79,9 +80,19 @@ TEST(RenderIcon, RendersTheCommittedIconsByteForByte) {
     }
 }
 
+TEST(ReadmeAnimation, MakesTheCommittedGifByteForByte) {
+    const ScratchDir out;
+    const fs::path made = out.path() / "torvane.gif";
+    ASSERT_EQ(run(quoted(TORVANE_README_ANIMATION) + " " + quoted(TORVANE_FRAMES_DIR) + " " + quoted(made)), 0);
+    ASSERT_TRUE(fs::exists(made));
+    EXPECT_TRUE(slurp(made) == slurp(TORVANE_README_GIF))
+        << "docs/images/torvane.gif differs; re-run readme_animation assets/frames docs/images/torvane.gif";
+}
+
 TEST(RenderFrames, RefusesToRunWithoutAnOutputFolder) {
     for (const char* renderer : {TORVANE_RENDER_FRAMES, TORVANE_RENDER_ICON})
         EXPECT_EQ(run(quoted(renderer) + " 2>/dev/null"), 2) << renderer;
+    EXPECT_EQ(run(quoted(TORVANE_README_ANIMATION) + " " + quoted(TORVANE_FRAMES_DIR) + " 2>/dev/null"), 2);
 }
 
 }  // namespace
