@@ -22,9 +22,12 @@ execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${FIXTURE}" -P "${CHECK}"
 string(REGEX MATCHALL "[^\n]+\\.md:[0-9]+: [^\n]*" reported "${output}")
 list(JOIN reported "\n" reported)
 
+# Plain messages, which CMake prints as they are, one report line a line.
 if(status EQUAL 0)
-  message(FATAL_ERROR "the link check passed a tree with broken links; it said:\n${output}")
+  message("${output}")
+  message(FATAL_ERROR "the link check passed a tree with broken links")
 endif()
 if(NOT reported STREQUAL expected)
-  message(FATAL_ERROR "expected these broken links:\n${expected}\ngot:\n${reported}\n(the check's whole output:\n${output})")
+  message("expected these broken links:\n${expected}\ngot:\n${reported}")
+  message(FATAL_ERROR "the link check did not report exactly the fixture's broken links")
 endif()
