@@ -33,9 +33,11 @@ if [ ! -f "$changelog" ]; then
   echo "release.sh: missing $changelog: run scripts/test.sh first" >&2
   exit 1
 fi
-name=$(dpkg-parsechangelog -l "$changelog" -S Source)
-version=$(dpkg-parsechangelog -l "$changelog" -S Version)
-epoch=$(dpkg-parsechangelog -l "$changelog" -S Timestamp)
+fields=$(dpkg-parsechangelog -l "$changelog")
+field() { sed -n "s/^$1: //p" <<<"$fields"; }
+name=$(field Source)
+version=$(field Version)
+epoch=$(field Timestamp)
 arch=$(dpkg --print-architecture)
 
 # The package is the one the debian_package check built with the build's CPack configuration and
