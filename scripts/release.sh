@@ -63,11 +63,15 @@ mkdir dist
 cp "$deb" "$setup" "$zip" "$page" dist/
 
 # The site's archive is reproducible: the release date on every entry, sorted, owned by 0:0,
-# modes that no umask changes, and gzip without a name or time.
+# the modes a web server's files have whatever the build left (the linker marks the .wasm
+# executable), and gzip without a name or time.
 web=$name-$version-web
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cp -R "$site" "$stage/$web"
+find "$stage/$web" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 tar --create --format=ustar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
-  --mode=u=rwX,go=rX -C "$(dirname "$site")" --transform="s,^$(basename "$site"),$web," \
-  "$(basename "$site")" | gzip -9n >"dist/$web.tar.gz"
+  -C "$stage" "$web" | gzip -9n >"dist/$web.tar.gz"
 
 release_date=$(date -u -d "@$epoch" +%F)
 {

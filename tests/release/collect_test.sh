@@ -32,6 +32,8 @@ for artifact in "${artifacts[@]:1}"; do
   mkdir -p "$(dirname "$artifact")"
   echo "stand-in for $artifact" >"$artifact"
 done
+# As the linker leaves it.
+chmod 755 "build-web/site/$name.wasm"
 # The build's changelog with an earlier version's entry after it, which the notes leave out.
 mkdir -p build/packaging
 {
@@ -90,6 +92,7 @@ first=$(sha256sum <"dist/$web")
 touch -d '2001-02-03 04:05:06' build-web/site/*
 chmod 664 "build-web/site/$name.js"
 chmod 775 build-web/site
+chmod 700 "build-web/site/$name.wasm"
 touch "dist/$name-0.0.1-win64.zip"
 collect || fail "second collect failed: $(cat collect.err)"
 check_dist
