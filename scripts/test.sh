@@ -3,7 +3,7 @@
 # its Windows and web builds, and runs every test: the end-to-end ones under Xvfb (the page's in
 # Chromium, the Windows program's under Wine), the install and package checks, and the Windows
 # and WebAssembly builds' unit tests under Wine and node. Nothing is skipped: configuring fails
-# if a dependency is missing.
+# if a dependency is missing. Last, the artifacts just tested are gathered into dist/ as a release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh program test
@@ -18,3 +18,5 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 ctest --test-dir build-web/unit --output-on-failure -j"$(nproc)"
 scripts/robustness.sh
+# The release of what was just built and tested: no second build (scripts/release.sh).
+scripts/release.sh --collect
