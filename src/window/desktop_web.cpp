@@ -13,6 +13,9 @@
 namespace desktop {
 namespace {
 
+// The EM_JS bodies are JavaScript, which the C++ formatter would mangle.
+// clang-format off
+
 // The caption as the page's title and in the title bar above the canvas.
 EM_JS(void, show_caption, (const char* caption), {
     if (typeof document === 'undefined') return;
@@ -71,6 +74,8 @@ EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int height, int
     Module.torvaneCanvas.putImageData(image, 0, 0, x, y, w, h);
     await new Promise(resolve => setTimeout(resolve));
 });
+
+// clang-format on
 
 void present(const display_area::PixelView& surface, const display_area::Rect& r) {
     put_on_canvas(surface.pixels, surface.pitch, surface.height, r.x, r.y, r.w, r.h);

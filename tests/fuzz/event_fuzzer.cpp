@@ -51,6 +51,7 @@ constexpr std::int16_t typed_keys[16] = {'+', '-', '*', '/', ' ', '+', '-', '*',
 
 constexpr float special_coordinates[] = {
     0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 511.0f, 191.5f, 384.0f, -511.0f, -191.5f, 1e6f, -1e6f,
+    // where a float stops counting by ones and where 32- and 64-bit integers overflow, then the float's own limits
     0x1p24f, 0x1p31f, 0x1p32f, 0x1p62f, 0x1p63f, 0x1p64f, 1e19f, 1e38f, -1e38f, FLT_MAX, -FLT_MAX,
     FLT_MIN, -FLT_MIN, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
     -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),

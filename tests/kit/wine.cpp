@@ -66,7 +66,7 @@ WinePrefix::~WinePrefix() {
     run_for({"wineserver", "-k"}, environment());
     run_for({"wineserver", "-w"}, environment());
     // The server's socket folder is named after the prefix's device and inode.
-    struct stat s{};
+    struct stat s = {};
     std::string socket_dir;
     if (stat(path_.c_str(), &s) == 0) {
         char name[96];

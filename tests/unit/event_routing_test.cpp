@@ -111,7 +111,7 @@ const RouteCase cases[] = {
     {"ESC from the key, as 27", {key(SDLK_ESCAPE)}, {"key 27"}},
     {"other keys without text", {key(SDLK_RETURN), key(SDLK_LEFT), key(SDLK_F1)}, {}},
     {"characters beyond ASCII", {text("\xC3\xA9\xE2\x82\xAC")}, {"key 233", "key 8364"}},
-    {"characters beyond 16 bits are dropped", {text("\xF0\x9F\x98\x80" "a")}, {"key 97"}},
+    {"characters beyond 16 bits are dropped", {text("\xF0\x9F\x98\x80\x61")}, {"key 97"}},
     {"malformed text gives U+FFFD per byte", {text("\xC0\xAF\xED\xA0\x80")},
      {"key -3", "key -3", "key -3", "key -3", "key -3"}},
     {"a click: left press and release on the area", {down(100, 100), up(101, 99)}, {"click"}},

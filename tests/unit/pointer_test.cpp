@@ -25,7 +25,8 @@ TEST_F(Pointer, SpeedModeSetsKFromThePositionAlone) {
         {300.0f, 0.0f, 0.0f},
         {256.0f, 96.0f, 491520.0f},
         {511.0f, 191.5f, 1957130.0f},
-        {-10.0f, 50.0f, -10000.0f},  // dragged out to the left with a button held
+        // dragged out of the window with a button held
+        {-10.0f, 50.0f, -10000.0f},
         {-10.0f, -5.0f, 1000.0f},
     };
     for (const SpeedCase& c : cases) {
