@@ -19,22 +19,21 @@ Browser::Browser(const XServer& server, const std::string& url, double device_sc
     if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make the browser's profile folder");
     profile_ = folder;
     // Chromium takes the window's size in its own pixels, which the scale factor enlarges.
-    const auto in_dips = [&](int pixels) { return std::to_string(static_cast<int>(std::floor(pixels / device_scale_factor))); };
-    std::vector<std::string> command{
-        "chromium",
-        // As root Chromium runs only unsandboxed; --test-type drops the bar that says so,
-        // which would push the page down.
-        "--no-sandbox", "--test-type", "--user-data-dir=" + profile_, "--no-first-run",
-        "--no-default-browser-check", "--password-store=basic", "--window-position=0,0",
-        "--window-size=" + in_dips(width) + "," + in_dips(height),
-        "--force-device-scale-factor=" + std::to_string(device_scale_factor)};
+    const auto in_dips = [&](int pixels) {
+        return std::to_string(static_cast<int>(std::floor(pixels / device_scale_factor)));
+    };
+    std::vector<std::string> command{"chromium",
+                                     // As root Chromium runs only unsandboxed; --test-type drops the bar that says so,
+                                     // which would push the page down.
+                                     "--no-sandbox", "--test-type", "--user-data-dir=" + profile_, "--no-first-run",
+                                     "--no-default-browser-check", "--password-store=basic", "--window-position=0,0",
+                                     "--window-size=" + in_dips(width) + "," + in_dips(height),
+                                     "--force-device-scale-factor=" + std::to_string(device_scale_factor)};
     command.insert(command.end(), flags.begin(), flags.end());
     command.push_back("--app=" + url);
-    program_ = std::make_unique<Program>(
-        std::move(command),
-        server.display_name(),
-        // No session bus: libdbus would start one and leave it running.
-        Environment{{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"HOME", profile_}});
+    program_ = std::make_unique<Program>(std::move(command), server.display_name(),
+                                         // No session bus: libdbus would start one and leave it running.
+                                         Environment{{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"HOME", profile_}});
 }
 
 Browser::~Browser() {
@@ -55,9 +54,9 @@ std::optional<double> Browser::page_cpu_seconds() const {
 }
 
 StaticServer::StaticServer(const std::string& folder) {
-    server_ = std::make_unique<Program>(
-        std::vector<std::string>{"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder, "0"},
-        std::nullopt);
+    server_ = std::make_unique<Program>(std::vector<std::string>{"python3", "-u", "-m", "http.server", "--bind",
+                                                                 "127.0.0.1", "--directory", folder, "0"},
+                                        std::nullopt);
     const std::regex serving("port ([0-9]+)");
     const bool up = wait_until(
         [&] {

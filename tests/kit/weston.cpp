@@ -1,9 +1,9 @@
 #include "kit/weston.h"
 
 #include <X11/Xutil.h>
-#include <wayland-client.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <cstdio>
 #include <filesystem>

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -55,8 +55,7 @@ TEST_F(Pointer, AProductThatRoundsToTheLargestFloatIsStillASpeed) {
 }
 
 TEST_F(Pointer, AnInvalidSpinCountEndsTheProgramWithAReport) {
-    for (const auto& [x, y] : {std::pair{FLT_MAX, 2.0f}, std::pair{std::nanf(""), 1.0f},
-                                std::pair{INFINITY, 0.0f}}) {
+    for (const auto& [x, y] : {std::pair{FLT_MAX, 2.0f}, std::pair{std::nanf(""), 1.0f}, std::pair{INFINITY, 0.0f}}) {
         const AnimationState before = state;
         const Outcome outcome = mouse_move(state, x, y);
         EXPECT_EQ(outcome.kind, Outcome::fail) << "accepted x = " << x << ", y = " << y;

@@ -39,9 +39,8 @@ Enough changes(std::size_t count) {
 }
 
 Enough still(Clock::duration quiet) {
-    return [=](const Trace& t) {
-        return t.still_for() >= quiet && t.passes_still() >= 5 && t.passes_since_input() >= 5;
-    };
+    return
+        [=](const Trace& t) { return t.still_for() >= quiet && t.passes_still() >= 5 && t.passes_since_input() >= 5; };
 }
 
 void Scenario::TearDown() {
@@ -128,7 +127,7 @@ void Scenario::start_wayland_program() {
 void Scenario::open_page(const Desktop& desktop) {
     const std::filesystem::path build = TORVANE_WEB_BUILD;
     const std::filesystem::path page = desktop.session == Session::browser_site ? build / "site" / "torvane.html"
-                                                                              : build / "torvane.html";
+                                                                                : build / "torvane.html";
     if (!std::filesystem::exists(page))
         throw std::runtime_error("there is no " + page.string() + ": build it with scripts/build-web.sh");
     std::string url = file_url(page.string());

@@ -36,7 +36,6 @@ constexpr Point slowest_spot{509, 383};
 // About 2 ms a pass: a key's effect shows at once, and a still picture is soon known to be still.
 constexpr Point quick_spot{60, 60};
 
-
 // What kind of program a scenario drives, and through what: the Linux program as an X11
 // client of the kit's X server; as a Wayland client of weston in that X server, found inside
 // weston's window; the Windows program under Wine, whose X11 driver makes its window a window
@@ -80,7 +79,8 @@ inline const Desktop wayland{WindowManager::none, 1, Session::wayland};
 inline const Desktop wayland_scale2{WindowManager::none, 2, Session::wayland};
 inline const std::vector<Desktop> linux_desktops{Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
                                                  Desktop{WindowManager::none, 2}, wayland, wayland_scale2};
-inline const auto desktops = ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
+inline const auto desktops =
+    ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
 // The page in a browser: the single file at device scale factors 1 and 1.5 (where whole blocks
 // need a canvas a little larger than 512 x 384 CSS pixels), site/ from a web server at 2.
 inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1),
