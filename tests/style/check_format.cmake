@@ -12,10 +12,11 @@ execute_process(COMMAND "${CLANG_FORMAT}" --dry-run -Werror --style=file ${files
 if(result EQUAL 0)
   return()
 endif()
-string(REGEX MATCHALL "[^\n]+:[0-9]+:[0-9]+: error: [^\n]*clang-format" complaints "${report}")
+# Only up to "error:": the rest holds a "[", which would stop CMake splitting the list.
+string(REGEX MATCHALL "[^\n]+:[0-9]+:[0-9]+: error:" complaints "${report}")
 set(names "")
 foreach(complaint IN LISTS complaints)
-  string(REGEX REPLACE ":[0-9]+:[0-9]+: error: .*" "" name "${complaint}")
+  string(REGEX REPLACE ":[0-9]+:[0-9]+: error:$" "" name "${complaint}")
   file(RELATIVE_PATH name "${ROOT}" "${name}")
   list(APPEND names "${name}")
 endforeach()
