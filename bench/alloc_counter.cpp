@@ -85,10 +85,18 @@ void* operator new[](std::size_t size) { return new_or_throw(size, 0); }
 void* operator new(std::size_t size, std::align_val_t a) { return new_or_throw(size, static_cast<std::size_t>(a)); }
 void* operator new[](std::size_t size, std::align_val_t a) { return new_or_throw(size, static_cast<std::size_t>(a)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return new_or_throw(size, 0); } catch (...) { return nullptr; }
+    try {
+        return new_or_throw(size, 0);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return new_or_throw(size, 0); } catch (...) { return nullptr; }
+    try {
+        return new_or_throw(size, 0);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void operator delete(void* p) noexcept { __libc_free(p); }
 void operator delete[](void* p) noexcept { __libc_free(p); }

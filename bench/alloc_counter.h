@@ -11,7 +11,7 @@ struct Counts {
     std::int64_t mallocs = 0;  // malloc, calloc, realloc and the aligned forms
 };
 
-void start();    // resets and switches counting on
-Counts stop();   // switches it off and returns what was counted
+void start();   // resets and switches counting on
+Counts stop();  // switches it off and returns what was counted
 
 }  // namespace alloc_counter

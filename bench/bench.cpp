@@ -18,18 +18,18 @@
 #include "first_frame_watch.h"
 #include "frames/decode.h"
 #include "frames/embedded_frames.h"
+#include "kit/frame_watch.h"
 #include "kit/input.h"
 #include "kit/process.h"
 #include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/wait.h"
-#include "kit/frame_watch.h"
 #include "kit/weston.h"
 #include "kit/wine.h"
 #include "kit/x_server.h"
 #include "loops.h"
-#include "window/display_area.h"
 #include "measure.h"
+#include "window/display_area.h"
 
 using bench::median;
 using bench::now_ns;
@@ -38,9 +38,7 @@ namespace {
 
 constexpr double MiB = 1024.0 * 1024.0;
 
-void progress(const char* what) {
-    std::fprintf(stderr, "torvane_bench: %s\n", what);
-}
+void progress(const char* what) { std::fprintf(stderr, "torvane_bench: %s\n", what); }
 
 // A /proc/PID/status field, as bytes.
 double status_bytes(pid_t pid, const std::string& field) {
@@ -227,7 +225,8 @@ PassRates measure_passes_in_second_run(const char* variable, const std::string& 
     PassRates r;
     std::istringstream in(run.output());
     if (!end || !end->success() || !(in >> r.viewer >> r.bare >> r.ratio))
-        throw std::runtime_error(std::string("the run with ") + variable + "=" + value + " failed: " + run.error_output());
+        throw std::runtime_error(std::string("the run with ") + variable + "=" + value +
+                                 " failed: " + run.error_output());
     return r;
 }
 
@@ -245,7 +244,8 @@ double viewer_hwm_under_weston(const std::string& viewer) {
         kit::Program program(viewer, std::nullopt, weston.client_environment());
         const bool shown = kit::wait_until(
             [&] {
-                const std::optional<kit::Image> output = kit::grab(server.display(), weston.window(), 0, 0, a.width, a.height);
+                const std::optional<kit::Image> output = kit::grab(server.display(), weston.window(), 0, 0, a.width,
+                                                                   a.height);
                 return !program.running() || (output && kit::find_display_area(*output, 1));
             },
             10s);
@@ -355,7 +355,8 @@ int main(int argc, char** argv) {
             o << "| Figure | Windows (under Wine 8) | Linux, same run |\n|---|---|---|\n";
             o << "| Start-up: process start to first frame on screen | " << fmt("%.1f ms", w.wine_startup_ms) << " | "
               << fmt("%.1f ms", w.linux_startup_ms) << " |\n";
-            o << "| Passes/s at k = 0, seen from outside | " << grouped(w.wine_k0) << " | " << grouped(w.linux_k0) << " |\n";
+            o << "| Passes/s at k = 0, seen from outside | " << grouped(w.wine_k0) << " | " << grouped(w.linux_k0)
+              << " |\n";
             o << "| torvane.exe | " << grouped(file_bytes(build + "/torvane.exe")) << " bytes | – |\n";
             o << "| Installer | " << grouped(file_bytes(setup)) << " bytes | – |\n";
             std::fputs(o.str().c_str(), stdout);
@@ -379,8 +380,7 @@ int main(int argc, char** argv) {
     }
     try {
         Holders images;
-        if (const std::string e = decode_holders(embedded_frames(), images); !e.empty())
-            throw std::runtime_error(e);
+        if (const std::string e = decode_holders(embedded_frames(), images); !e.empty()) throw std::runtime_error(e);
         auto server = std::make_unique<kit::XServer>();
         // The loops below open their windows on it too.
         setenv("DISPLAY", server->display_name().c_str(), 1);
@@ -447,13 +447,14 @@ int main(int argc, char** argv) {
           << "). Each figure is the median of repeated runs interleaved with its floor's; Ratio is the viewer's "
              "time over the floor's, the median of the paired runs' ratios.\n\n";
         o << "| Figure | Measured | Floor | Ratio | Goal |\n|---|---|---|---|---|\n";
-        o << "| Start-up: process start to first frame on screen | " << fmt("%.1f ms", st.viewer_ms)
-          << " | " << fmt("%.1f ms", st.floor_ms) << ": minimal program, TurboJPEG decode of the 24 pictures + SDL init, window, first update | "
+        o << "| Start-up: process start to first frame on screen | " << fmt("%.1f ms", st.viewer_ms) << " | "
+          << fmt("%.1f ms", st.floor_ms)
+          << ": minimal program, TurboJPEG decode of the 24 pictures + SDL init, window, first update | "
           << fmt("%.2f", st.ratio) << " | ≤ 1.3 |\n";
         o << "| One pass at k = 0 (show picture + event pump) | " << grouped(k0_rate) << " passes/s ("
           << fmt("%.0f µs", 1e6 / k0_rate) << ") | " << grouped(bare_k0_rate) << " passes/s ("
-          << fmt("%.0f µs", 1e6 / bare_k0_rate) << "): bare blit + window-surface update | "
-          << fmt("%.2f", k0.ratio) << " | ≤ 1.1 and ≥ 3,000 passes/s |\n";
+          << fmt("%.0f µs", 1e6 / bare_k0_rate) << "): bare blit + window-surface update | " << fmt("%.2f", k0.ratio)
+          << " | ≤ 1.1 and ≥ 3,000 passes/s |\n";
         o << "| One pass at k = 0, display scale 2 (Xft.dpi 192: 1024 x 768 window) | " << grouped(k0_scale2.viewer)
           << " passes/s (" << fmt("%.0f µs", 1e6 / k0_scale2.viewer) << ") | " << grouped(k0_scale2.bare)
           << " passes/s (" << fmt("%.0f µs", 1e6 / k0_scale2.bare)
@@ -464,17 +465,16 @@ int main(int argc, char** argv) {
           << grouped(k0_wayland.bare) << " passes/s (" << fmt("%.0f µs", 1e6 / k0_wayland.bare)
           << "): bare blit + window-surface update, same surface | " << fmt("%.2f", k0_wayland.ratio) << " | ≤ 1.1 |\n";
         o << "| Delay, per count | " << fmt("%.1f ns", ns_per_count) << " | – | – | k = 1,000,000 ≈ 15 passes/s |\n";
-        o << "| Passes/s at k = 1,000,000 | " << fmt("%.2f", median(rate_1e6)) << " | "
-          << fmt("%.2f", median(bare_1e6)) << ": bare loop + the same busy wait | "
-          << fmt("%.2f", median(ratio_1e6)) << " | about 15 |\n";
+        o << "| Passes/s at k = 1,000,000 | " << fmt("%.2f", median(rate_1e6)) << " | " << fmt("%.2f", median(bare_1e6))
+          << ": bare loop + the same busy wait | " << fmt("%.2f", median(ratio_1e6)) << " | about 15 |\n";
         o << "| Passes/s at k = 10,000 | " << grouped(median(rate_1e4)) << " | " << grouped(median(bare_1e4))
           << ": bare loop + the same busy wait | " << fmt("%.2f", median(ratio_1e4)) << " | – |\n";
         o << "| Allocations per pass (10,000 passes at k = 0, after the fill) | "
-          << fmt("%.2f", (allocs.news + allocs.mallocs) / 10000.0) << " (" << allocs.news << " new, "
-          << allocs.mallocs << " malloc in all) | " << fmt("%.2f", (bare_allocs.news + bare_allocs.mallocs) / 10000.0)
-          << ": bare loop (" << bare_allocs.news << " new, " << bare_allocs.mallocs << " malloc) | – | 0 |\n";
-        o << "| Peak resident memory (VmHWM) of the running viewer | " << fmt("%.1f MiB", st.viewer_hwm / MiB)
-          << " | " << fmt("%.1f MiB", st.floor_hwm / MiB) << ": minimal program; the 24 pictures alone "
+          << fmt("%.2f", (allocs.news + allocs.mallocs) / 10000.0) << " (" << allocs.news << " new, " << allocs.mallocs
+          << " malloc in all) | " << fmt("%.2f", (bare_allocs.news + bare_allocs.mallocs) / 10000.0) << ": bare loop ("
+          << bare_allocs.news << " new, " << bare_allocs.mallocs << " malloc) | – | 0 |\n";
+        o << "| Peak resident memory (VmHWM) of the running viewer | " << fmt("%.1f MiB", st.viewer_hwm / MiB) << " | "
+          << fmt("%.1f MiB", st.floor_hwm / MiB) << ": minimal program; the 24 pictures alone "
           << fmt("%.1f MiB", frame_count * sizeof(std::uint32_t) * Picture::width * Picture::height / MiB) << " | "
           << fmt("%.2f", st.viewer_hwm / st.floor_hwm) << " | < 40 MiB |\n";
         o << "| Peak resident memory (VmHWM) of the running viewer at display scale 2 | "
@@ -487,8 +487,8 @@ int main(int argc, char** argv) {
         for (const Row& r : rows) {
             const double ns = median(r.ns);
             o << "| " << grouped(r.k) << " | " << grouped(static_cast<double>(delay_counts(r.k))) << " | "
-              << fmt("%.3f ms", ns * static_cast<double>(delay_counts(r.k)) * 1e-6) << " | " << fmt("%.1f", ns)
-              << " | " << fmt("%.2f", ns / min_ns) << " |\n";
+              << fmt("%.3f ms", ns * static_cast<double>(delay_counts(r.k)) * 1e-6) << " | " << fmt("%.1f", ns) << " | "
+              << fmt("%.2f", ns / min_ns) << " |\n";
         }
 
         o << "\nWhere start-up goes (medians of each step; the viewer's steps come from separate starts with "

@@ -102,9 +102,9 @@ private:
 
 // The floor page's query: what to do, and the program's geometry at scale 1.
 std::string floor_page(const char* mode) {
-    return std::string("browser_floor.html?mode=") + mode + "&scale=1&width=" +
-           std::to_string(display_area::client_width) + "&height=" + std::to_string(display_area::client_height) +
-           "&border=" + std::to_string(display_area::border);
+    return std::string("browser_floor.html?mode=") + mode +
+           "&scale=1&width=" + std::to_string(display_area::client_width) +
+           "&height=" + std::to_string(display_area::client_height) + "&border=" + std::to_string(display_area::border);
 }
 
 // What a page logged to the console, through the browser's standard error.
@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
             site.raw += w.raw;
             site.gzip += w.gzip;
         }
-        for (int i = 1; i <= 24; ++i) pictures.raw += static_cast<double>(fs::file_size(frames / ("Image" + std::to_string(i) + ".jpg")));
+        for (int i = 1; i <= 24; ++i)
+            pictures.raw += static_cast<double>(fs::file_size(frames / ("Image" + std::to_string(i) + ".jpg")));
         const Weight one = weight(single);
 
         double load[3] = {};
@@ -279,13 +280,14 @@ int main(int argc, char** argv) {
           << " | ≤ 1.5 |\n";
         o << "| Start-up, navigation to first frame on screen: site/ over http | " << fmt("%.0f ms", median(site_ms))
           << " | " << floor_start << " | " << fmt("%.2f", median(site_ratio)) << " | ≤ 1.5 |\n";
-        o << "| One pass at k = 0, still picture (counted in the page) | " << grouped(median(program_rate)) << " passes/s ("
-          << fmt("%.0f µs", 1e6 / median(program_rate)) << ") | " << grouped(median(bare_rate)) << " passes/s ("
-          << fmt("%.0f µs", 1e6 / median(bare_rate))
-          << "): putImageData of the same picture, then the same turn (a zero-delay timer after the drawing, then the task) | "
+        o << "| One pass at k = 0, still picture (counted in the page) | " << grouped(median(program_rate))
+          << " passes/s (" << fmt("%.0f µs", 1e6 / median(program_rate)) << ") | " << grouped(median(bare_rate))
+          << " passes/s (" << fmt("%.0f µs", 1e6 / median(bare_rate))
+          << "): putImageData of the same picture, then the same turn (a zero-delay timer after the drawing, then the "
+             "task) | "
           << fmt("%.2f", median(pass_ratio)) << " | ≤ 1.2 |\n";
-        o << "| The same bare loop without the timer (the task alone) | " << grouped(median(task_rate))
-          << " passes/s (" << fmt("%.0f µs", 1e6 / median(task_rate)) << ") | | | |\n";
+        o << "| The same bare loop without the timer (the task alone) | " << grouped(median(task_rate)) << " passes/s ("
+          << fmt("%.0f µs", 1e6 / median(task_rate)) << ") | | | |\n";
         o << "| Page weight, site/ (html + js + wasm), gzip -9 | " << grouped(site.gzip) << " bytes (raw "
           << grouped(site.raw) << ") | the 24 pictures: " << grouped(pictures.raw) << " bytes | "
           << fmt("%.2f", site.gzip / pictures.raw) << " (raw " << fmt("%.2f", site.raw / pictures.raw)

@@ -21,7 +21,8 @@ FirstFrame watch_first_frame(kit::XServer& server, const std::string& path, cons
     return watch_first_frame(server, std::vector<std::string>{path}, env);
 }
 
-FirstFrame watch_first_frame(kit::XServer& server, const std::vector<std::string>& command, const kit::Environment& env) {
+FirstFrame watch_first_frame(kit::XServer& server, const std::vector<std::string>& command,
+                             const kit::Environment& env) {
     using namespace std::chrono_literals;
     const std::string& path = command.back();
     FirstFrame f;
@@ -40,6 +41,7 @@ FirstFrame watch_first_frame(kit::XServer& server, const std::vector<std::string
             f.picture = look.frame;
             return f;
         }
-        if (!watch.await_draw(deadline)) throw std::runtime_error(path + ": its first picture did not appear within 10 s");
+        if (!watch.await_draw(deadline))
+            throw std::runtime_error(path + ": its first picture did not appear within 10 s");
     }
 }

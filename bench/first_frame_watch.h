@@ -21,4 +21,5 @@ struct FirstFrame {
 // first frame is on screen; throws std::runtime_error after 10 s without it.
 FirstFrame watch_first_frame(kit::XServer& server, const std::string& path, const std::string& preload = {});
 // The same for the program that `command` starts with `env` (a Windows program under Wine).
-FirstFrame watch_first_frame(kit::XServer& server, const std::vector<std::string>& command, const kit::Environment& env);
+FirstFrame watch_first_frame(kit::XServer& server, const std::vector<std::string>& command,
+                             const kit::Environment& env);

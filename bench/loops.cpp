@@ -130,8 +130,8 @@ BareLoop::BareLoop(const Holders& images, int scale) : scale_(scale) {
     // The running loop's frames: lift setting 0, phases 0 ... 11, each pixel a scale x scale block.
     for (int i = 0; i < phase_count; ++i) {
         const Picture& p = images[i];
-        std::vector<std::uint32_t>& big = pictures_.emplace_back(static_cast<std::size_t>(Picture::width) * scale *
-                                                                  Picture::height * scale);
+        std::vector<std::uint32_t>& big =
+            pictures_.emplace_back(static_cast<std::size_t>(Picture::width) * scale * Picture::height * scale);
         for (int y = 0; y < Picture::height * scale; ++y)
             for (int x = 0; x < Picture::width * scale; ++x)
                 big[static_cast<std::size_t>(y) * Picture::width * scale + x] =
@@ -143,7 +143,8 @@ Result BareLoop::run(int warmup, int passes, std::int64_t spin_counts, bool coun
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) die("SDL_GetWindowSurface");
     const int s = scale_;
-    const SDL_Rect rect{kit::frame_x * s, kit::frame_y * s, kit::frame_visible_width * s, kit::frame_visible_height * s};
+    const SDL_Rect rect{kit::frame_x * s, kit::frame_y * s, kit::frame_visible_width * s,
+                        kit::frame_visible_height * s};
     std::int64_t start_ns = 0;
     for (int pass = 0; pass < warmup + passes; ++pass) {
         if (pass == warmup) {

@@ -15,9 +15,9 @@ class Form1;
 namespace loops {
 
 struct Setting {
-    float x = 0, y = 0;    // the pointer motion that sets the speed: k = x * 20 * y
-    int warmup = 10;       // passes left out at the start
-    int passes = 1000;     // passes measured
+    float x = 0, y = 0;  // the pointer motion that sets the speed: k = x * 20 * y
+    int warmup = 10;     // passes left out at the start
+    int passes = 1000;   // passes measured
     bool count_allocations = false;
 };
 

@@ -4,8 +4,9 @@
 #   test     everything scripts/test.sh and scripts/bench.sh use besides the program: the
 #            renderer, the tests, the end-to-end suite's X server, window managers and Wayland
 #            compositor (weston, with the title bar plugin SDL draws through), the fuzz build,
-#            the tools that check the installed tree and the package; and the windows and web
-#            sets, whose builds and programs it tests too
+#            the tools that check the installed tree and the package, clang-format and
+#            clang-tidy for the code's own checks; and the windows and web sets, whose builds
+#            and programs it tests too
 #   windows  cross-building for Windows and running it there (scripts/build-windows.sh): the
 #            MinGW-w64 compilers, the libraries' assembler, the icon tool, NSIS and Wine
 #   web      building the program as a web page (scripts/build-web.sh)
@@ -24,7 +25,7 @@ test=(
   xvfb libxtst-dev libxdamage-dev libxext-dev libpng-dev
   openbox matchbox-window-manager
   weston libdecor-0-plugin-1-cairo libwayland-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   desktop-file-utils appstream lintian devscripts
   chromium
 )

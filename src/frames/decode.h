@@ -12,5 +12,4 @@ std::string decode_picture(std::span<const unsigned char> jpeg, Picture& out);
 
 // Decodes the pictures of all 24 holders into `holders`; the first failure is returned
 // as "ImageN: reason", and an empty string means every picture was decoded.
-std::string decode_holders(std::span<const std::span<const unsigned char>, frame_count> jpegs,
-                           Holders& holders);
+std::string decode_holders(std::span<const std::span<const unsigned char>, frame_count> jpegs, Holders& holders);

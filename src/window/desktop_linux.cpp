@@ -13,9 +13,7 @@ void prepare_wayland_video();
 void prepare_video() { prepare_wayland_video(); }
 
 // Every other driver (SDL's dummy and offscreen ones among them) takes the X11 path, as before.
-const WindowSystem& window_system(std::string_view video_driver) {
-    return video_driver == "wayland" ? wayland : x11;
-}
+const WindowSystem& window_system(std::string_view video_driver) { return video_driver == "wayland" ? wayland : x11; }
 
 void report_failure(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

@@ -13,6 +13,9 @@
 namespace desktop {
 namespace {
 
+// The EM_JS bodies are JavaScript, which the C++ formatter would mangle.
+// clang-format off
+
 // The caption as the page's title and in the title bar above the canvas.
 EM_JS(void, show_caption, (const char* caption), {
     if (typeof document === 'undefined') return;
@@ -105,6 +108,8 @@ EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int width, int 
     await new Promise(resolve => setTimeout(resolve));
 });
 
+// clang-format on
+
 // The whole surface goes each time (see put_on_canvas), whatever rectangle was drawn.
 void present(const display_area::PixelView& surface, const display_area::Rect&) {
     put_on_canvas(surface.pixels, surface.pitch, surface.width, surface.height);
@@ -130,8 +135,8 @@ void prepare_video() {}
 
 // SDL's canvas surface is made in software whatever the hint says.
 const WindowSystem& window_system(std::string_view) {
-    static const WindowSystem page{nullptr, set_window_identity, display_scale, 0, yield_to_page,
-                                   nullptr, present, scale_change};
+    static const WindowSystem page{nullptr, set_window_identity, display_scale, 0, yield_to_page, nullptr,
+                                   present, scale_change};
     return page;
 }
 

@@ -24,8 +24,8 @@ HWND hwnd_of(SDL_Window* window) {
 
 // The program's icon resource (see torvane.rc) at `side` pixels, picked from its sizes by Windows.
 HICON program_icon(int side) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TORVANE_ICON_ID), IMAGE_ICON,
-                                         side, side, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TORVANE_ICON_ID), IMAGE_ICON, side,
+                                         side, LR_DEFAULTCOLOR));
 }
 
 std::string set_window_identity(SDL_Window* window) {

@@ -12,6 +12,9 @@ constexpr std::uint32_t dark_shadow = pixel_of(dark_shadow_rgb);
 constexpr std::uint32_t highlight = pixel_of(highlight_rgb);
 constexpr std::uint32_t light = face;  // inner bottom and right
 
+// The first pixel of row `y`; the offset is taken in ptrdiff_t, where rows times pitch cannot overflow.
+std::uint32_t* row(PixelView t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch; }
+
 // Writes each of the first pixels of `from` `S` times into `to`, `w` pixels in all. The
 // fixed count lets the compiler vectorise it: at scale 2 it is as fast as a plain copy.
 template <int S>
@@ -37,7 +40,7 @@ void widen(const std::uint32_t* from, std::uint32_t* to, int w, int scale) {
 void fill(PixelView t, Rect r, int scale, std::uint32_t colour) {
     const int x0 = std::max(r.x * scale, 0), x1 = std::min((r.x + r.w) * scale, t.width);
     const int y0 = std::max(r.y * scale, 0), y1 = std::min((r.y + r.h) * scale, t.height);
-    for (int y = y0; y < y1; ++y) std::fill(t.pixels + y * t.pitch + x0, t.pixels + y * t.pitch + x1, colour);
+    for (int y = y0; y < y1; ++y) std::fill(row(t, y) + x0, row(t, y) + x1, colour);
 }
 }  // namespace
 
@@ -82,15 +85,15 @@ Rect draw_picture(PixelView t, const Picture& picture, int s) {
     const int x0 = r.x, y0 = r.y, w = r.w, h = r.h;
     const auto row_bytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
     for (int y = 0; y < h; y += s) {
-        const std::uint32_t* from = picture.pixels.data() + (y / s) * Picture::width;
-        std::uint32_t* to = t.pixels + (y + y0) * t.pitch + x0;
+        const std::uint32_t* from = picture.pixels.data() + static_cast<std::ptrdiff_t>(y / s) * Picture::width;
+        std::uint32_t* to = row(t, y + y0) + x0;
         if (s == 1) {
             std::memcpy(to, from, row_bytes);
             continue;
         }
         // Widen the picture's row once, then repeat it for the rest of its block of rows.
         widen(from, to, w, s);
-        for (int r = 1; r < s && y + r < h; ++r) std::memcpy(to + r * t.pitch, to, row_bytes);
+        for (int r = 1; r < s && y + r < h; ++r) std::memcpy(row(t, y + y0 + r) + x0, to, row_bytes);
     }
     return {x0, y0, w, h};
 }

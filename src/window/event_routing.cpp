@@ -34,8 +34,10 @@ char32_t next_code_point(const unsigned char*& p) {
     const unsigned char lead = *p++;
     if (lead < 0x80) return lead;
     // Lead bytes C0, C1 and F5 ... FF never start a shortest-form sequence.
-    const int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
-                    : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+    const int extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                      : lead >= 0xE0 && lead <= 0xEF ? 2
+                      : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                     : 0;
     if (extra == 0) return replacement;
     char32_t cp = lead & (0x3F >> extra);
     for (int i = 0; i < extra; ++i) {
@@ -107,8 +109,10 @@ void EventRouter::route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink) {
             const bool on_area = press_on_area_ && display_area::on_display_area(e.button.x, e.button.y, scale_);
             if (touch_press_) {
                 // Two taps are a double click; a tap after a drag is a click of its own.
-                if (on_area && second_press_ && tapped_) sink.double_click();
-                else if (on_area) sink.click();
+                if (on_area && second_press_ && tapped_)
+                    sink.double_click();
+                else if (on_area)
+                    sink.click();
                 tapped_ = on_area;
             } else if (on_area && !second_press_) {
                 sink.click();

@@ -10,8 +10,7 @@
 int main() {
     SdlPlatform platform;
     Holders images;
-    if (const std::string error = decode_holders(embedded_frames(), images); !error.empty())
-        platform.fail(error);
+    if (const std::string error = decode_holders(embedded_frames(), images); !error.empty()) platform.fail(error);
     if (const std::string error = platform.open(); !error.empty()) platform.fail(error);
     Form1 form(platform, images);
     platform.show(form);

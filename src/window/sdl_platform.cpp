@@ -122,8 +122,7 @@ display_area::PixelView SdlPlatform::pixels() {
     return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
-void SdlPlatform::update_window(const display_area::PixelView& view, const display_area::Rect& r,
-                                const char* what) {
+void SdlPlatform::update_window(const display_area::PixelView& view, const display_area::Rect& r, const char* what) {
     if (present_ != nullptr) {
         present_(view, r);
         return;

@@ -44,15 +44,15 @@ private:
 
     SDL_Window* window_ = nullptr;
     void (*take_turn_)(bool new_picture) = nullptr;  // the window system's, if it needs one
-    void (*await_copy_)() = nullptr;  // likewise
+    void (*await_copy_)() = nullptr;                 // likewise
     void (*present_)(const display_area::PixelView&, const display_area::Rect&) = nullptr;  // likewise
-    int (*scale_change_)() = nullptr;  // likewise
-    int scale_ = 1;  // display scale, from the desktop's density (and a page's room)
+    int (*scale_change_)() = nullptr;                                                       // likewise
+    int scale_ = 1;                   // display scale, from the desktop's density (and a page's room)
     const Picture* shown_ = nullptr;  // repainted on exposure
     struct {
         const Picture* picture = nullptr;
         const std::uint32_t* pixels = nullptr;  // the surface's, when it was drawn there
-    } in_surface_;  // the picture last drawn into the window surface
+    } in_surface_;                              // the picture last drawn into the window surface
     bool on_screen_ = false;
     EventRouter router_;
 };

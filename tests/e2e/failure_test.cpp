@@ -28,8 +28,8 @@ TEST_P(NoDisplay, ExitsAtOnceWithAMessage) {
     Program program(TORVANE_PROGRAM, display, {{"WAYLAND_DISPLAY", std::nullopt}});
     const std::optional<ExitStatus> end = program.wait_for_exit(5s);
     ASSERT_TRUE(end.has_value()) << "with DISPLAY " << display.value_or("unset") << " the program still runs after 5 s";
-    EXPECT_TRUE(end->exited && end->code != 0) << "with DISPLAY " << display.value_or("unset") << " it ended with "
-                                               << end->describe();
+    EXPECT_TRUE(end->exited && end->code != 0)
+        << "with DISPLAY " << display.value_or("unset") << " it ended with " << end->describe();
     EXPECT_NE(program.error_output().find("display"), std::string::npos)
         << "its message does not mention the display: \"" << one_line(program.error_output()) << "\"";
 }
@@ -37,7 +37,7 @@ TEST_P(NoDisplay, ExitsAtOnceWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(, NoDisplay, ::testing::Values(DisplayVariable::unset, DisplayVariable::names_no_server),
                          [](const ::testing::TestParamInfo<DisplayVariable>& info) {
                              return std::string(info.param == DisplayVariable::unset ? "DisplayUnset"
-                                                                                      : "DisplayNamesNoServer");
+                                                                                     : "DisplayNamesNoServer");
                          });
 
 // SDL's Wayland driver can give the window no surface (here because the environment turns

@@ -21,7 +21,8 @@ class WindowsInstaller : public Scenario, public ::testing::WithParamInterface<D
 std::set<std::string> files_of(const WinePrefix& prefix) {
     std::set<std::string> files;
     const fs::path drive = fs::path(prefix.path()) / "drive_c";
-    for (const auto& entry : fs::recursive_directory_iterator(drive)) files.insert(entry.path().lexically_relative(drive));
+    for (const auto& entry : fs::recursive_directory_iterator(drive))
+        files.insert(entry.path().lexically_relative(drive));
     return files;
 }
 
@@ -62,8 +63,9 @@ TEST_P(WindowsInstaller, InstallsForTheUserStartsAndUninstallsWithoutATrace) {
     const std::size_t at = user_registry.find(key);
     ASSERT_NE(at, std::string::npos) << "no uninstall entry under HKCU";
     const std::string entry = user_registry.substr(at, user_registry.find("\n\n", at) - at);
-    for (const char* value : {"\"DisplayName\"=\"torvane\"", "\"DisplayVersion\"=", "\"Publisher\"=", "\"DisplayIcon\"=",
-                              "\"EstimatedSize\"=dword:", "\"UninstallString\"=", "\"QuietUninstallString\"="})
+    for (const char* value :
+         {"\"DisplayName\"=\"torvane\"", "\"DisplayVersion\"=", "\"Publisher\"=", "\"DisplayIcon\"=",
+          "\"EstimatedSize\"=dword:", "\"UninstallString\"=", "\"QuietUninstallString\"="})
         EXPECT_NE(entry.find(value), std::string::npos) << "the uninstall entry has no " << value << ":\n" << entry;
     EXPECT_EQ(text_of(fs::path(prefix.path()) / "system.reg").find("torvane"), std::string::npos)
         << "the installer wrote under HKLM";

@@ -40,16 +40,16 @@ protected:
         const Trace t = record([&] { type(key); }, changes(12));
         EXPECT_TRUE(t.changes().size() >= 12 && t.follows(stays(), starts_turning(direction)))
             << "'" << XKeysymToString(key) << "' at a still picture: not two phases "
-            << (direction > 0 ? "forward" : "back") << ", then one a pass: "
-            << t.against(stays(), starts_turning(direction));
+            << (direction > 0 ? "forward" : "back")
+            << ", then one a pass: " << t.against(stays(), starts_turning(direction));
     }
 
     // Checks that `key` stops a rotation in `direction` where it stands, without a step.
     void expect_stop(KeySym key, int direction) {
         const Trace t = record([&] { type(key); }, still());
         EXPECT_TRUE(still()(t) && t.follows(turns(direction), stays()))
-            << "'" << XKeysymToString(key) << "' did not stop the rotation where it stood: "
-            << t.against(turns(direction), stays());
+            << "'" << XKeysymToString(key)
+            << "' did not stop the rotation where it stood: " << t.against(turns(direction), stays());
     }
 };
 
@@ -72,8 +72,7 @@ std::string command_key_name(const ::testing::TestParamInfo<std::tuple<Desktop, 
     return name_of(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(, CommandKey,
-                         ::testing::Combine(desktops, ::testing::Values(main_keys, keypad_keys)),
+INSTANTIATE_TEST_SUITE_P(, CommandKey, ::testing::Combine(desktops, ::testing::Values(main_keys, keypad_keys)),
                          command_key_name);
 INSTANTIATE_TEST_SUITE_P(Browser, CommandKey,
                          ::testing::Combine(browser_desktops, ::testing::Values(main_keys, keypad_keys)),
@@ -112,9 +111,8 @@ TEST_P(Keyboard, SpaceSwitchesToTheSamePhaseOfTheOtherLiftSettingAndBack) {
 TEST_P(Keyboard, OtherKeysChangeNothing) {
     const int p = stopped_program();
     move_to(quick_spot);
-    const KeySym others[] = {XK_a,         XK_Q,       XK_1,    XK_equal, XK_8,      XK_period,
-                             XK_Return,    XK_Tab,     XK_BackSpace, XK_KP_Enter, XK_Left, XK_Up,
-                             XK_F1,        XK_Delete,  XK_Shift_L, XK_Control_L};
+    const KeySym others[] = {XK_a,         XK_Q,        XK_1,    XK_equal, XK_8,  XK_period, XK_Return,  XK_Tab,
+                             XK_BackSpace, XK_KP_Enter, XK_Left, XK_Up,    XK_F1, XK_Delete, XK_Shift_L, XK_Control_L};
     for (const KeySym key : others) {
         const Trace t = record([&] { type(key); }, still());
         EXPECT_TRUE(still()(t) && t.changes().empty() && t.from() == p)

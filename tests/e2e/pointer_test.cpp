@@ -33,11 +33,11 @@ TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) 
         move_to(slowest_spot);
         slowest += passes_during(400ms);
     }
-    std::printf("pictures per second of the program's processor time (of the clock's): start-up %.1f (%.1f), "
-                "top-left %.1f (%.1f), at the start-up spin count %.1f (%.1f), bottom-right %.1f (%.1f)\n",
-                start_up.per_cpu_second(), start_up.per_second(), fastest.per_cpu_second(), fastest.per_second(),
-                start_up_spot.per_cpu_second(), start_up_spot.per_second(), slowest.per_cpu_second(),
-                slowest.per_second());
+    std::printf(
+        "pictures per second of the program's processor time (of the clock's): start-up %.1f (%.1f), "
+        "top-left %.1f (%.1f), at the start-up spin count %.1f (%.1f), bottom-right %.1f (%.1f)\n",
+        start_up.per_cpu_second(), start_up.per_second(), fastest.per_cpu_second(), fastest.per_second(),
+        start_up_spot.per_cpu_second(), start_up_spot.per_second(), slowest.per_cpu_second(), slowest.per_second());
     RecordProperty("start_up_per_second", std::to_string(start_up.per_second()));
     RecordProperty("top_left_per_second", std::to_string(fastest.per_second()));
     RecordProperty("bottom_right_per_second", std::to_string(slowest.per_second()));
@@ -53,8 +53,8 @@ TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) 
 
 // At every display scale, since the pointer's position is read in the window's own units.
 INSTANTIATE_TEST_SUITE_P(, PointerSpeed,
-                         ::testing::ValuesIn(with_windows({Desktop{WindowManager::none, 1}, Desktop{WindowManager::none, 2},
-                                                           wayland, wayland_scale2},
+                         ::testing::ValuesIn(with_windows({Desktop{WindowManager::none, 1},
+                                                           Desktop{WindowManager::none, 2}, wayland, wayland_scale2},
                                                           {windows_desktop()})),
                          desktop_name);
 // A rotation in a browser runs at most at the display's rate, about four times the start-up
@@ -100,8 +100,8 @@ TEST_P(Pointer, ClickEntersScrubbingWhereMovesStepAndTheNextClickResumesTheRotat
         t = record([&] { move_to(m.to); }, still());
         const Course steps = becomes([&](int f) { return step(f, m.steps); });
         EXPECT_TRUE(t.changes().size() == 1 && t.follows(stays(), steps))
-            << "moving " << m.what << " in scrub mode did not step one phase "
-            << (m.steps > 0 ? "forward" : "back") << ": " << t.against(stays(), steps);
+            << "moving " << m.what << " in scrub mode did not step one phase " << (m.steps > 0 ? "forward" : "back")
+            << ": " << t.against(stays(), steps);
     }
 
     // The second click brings back the backward rotation the first one saved.

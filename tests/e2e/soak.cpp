@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -36,9 +36,9 @@ constexpr long flat_kib = 1024;      // how far the end may stray from that refe
 constexpr auto click_spacing = 700ms;
 
 // Keys the program knows, and letters it ignores; never ESC.
-const KeySym keys[] = {XK_plus,   XK_minus,       XK_asterisk,    XK_slash,     XK_space, XK_plus,
-                       XK_minus,  XK_space,       XK_KP_Add,      XK_KP_Subtract, XK_KP_Multiply,
-                       XK_KP_Divide, XK_a,        XK_q,           XK_x,         XK_z,     XK_5};
+const KeySym keys[] = {XK_plus,   XK_minus,       XK_asterisk,    XK_slash,     XK_space, XK_plus, XK_minus, XK_space,
+                       XK_KP_Add, XK_KP_Subtract, XK_KP_Multiply, XK_KP_Divide, XK_a,     XK_q,    XK_x,     XK_z,
+                       XK_5};
 
 // The process state letter (R, S, D, Z ...) from /proc/PID/stat; '?' when it is gone.
 char process_state(pid_t pid) {
@@ -116,7 +116,8 @@ int soak(const std::string& program_path, int seconds, unsigned seed) {
             ++sent.motions;
         } else if (Clock::now() - last_click > click_spacing) {
             zone = !zone;
-            move_pointer_to(d, window, zone ? uniform(20, 80) : uniform(380, 480), zone ? uniform(20, 80) : uniform(280, 360));
+            move_pointer_to(d, window, zone ? uniform(20, 80) : uniform(380, 480),
+                            zone ? uniform(20, 80) : uniform(280, 360));
             click(d);
             last_click = Clock::now();
             ++sent.clicks;
@@ -149,12 +150,13 @@ int soak(const std::string& program_path, int seconds, unsigned seed) {
     std::printf("memory (VmRSS, KiB): first sample %ld, after %lld s %ld, end %ld, max %ld\n", samples.front().second,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(settled_after).count()),
                 settled, end_rss, highest);
-    std::printf("memory flat (end within %ld KiB of the settled value): %s (%+ld KiB)\n", flat_kib,
-                flat ? "yes" : "no", end_rss - settled);
-    std::printf("answering: %s (process state %c, window name \"%s\", still after \"*\": %s (%d, %d), "
-                "changed after \"+\": %s (%d))\n",
-                answering ? "yes" : "no", state, name.c_str(), held ? "yes" : "no", held_a, held_b,
-                changed ? "yes" : "no", moved);
+    std::printf("memory flat (end within %ld KiB of the settled value): %s (%+ld KiB)\n", flat_kib, flat ? "yes" : "no",
+                end_rss - settled);
+    std::printf(
+        "answering: %s (process state %c, window name \"%s\", still after \"*\": %s (%d, %d), "
+        "changed after \"+\": %s (%d))\n",
+        answering ? "yes" : "no", state, name.c_str(), held ? "yes" : "no", held_a, held_b, changed ? "yes" : "no",
+        moved);
     std::ostringstream every_minute;
     for (std::size_t i = 0; i < samples.size(); i += 12)
         every_minute << ' ' << samples[i].first << "s:" << samples[i].second;
@@ -170,7 +172,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PROGRAM SECONDS [SEED]   (SECONDS at least %d)\n", argv[0], shortest_soak_s);
         return 2;
     }
-    const unsigned seed = argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : std::random_device{}();
+    const unsigned seed = argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
+                                    : std::random_device{}();
     try {
         return soak(argv[1], seconds, seed);
     } catch (const std::exception& e) {

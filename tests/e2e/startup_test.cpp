@@ -22,8 +22,7 @@ std::string text_property(Display* d, Window w, Atom property, Atom type) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(d, w, property, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, type, &actual, &format, &count, &after, &data) == Success &&
         data != nullptr && format == 8)
         text.assign(reinterpret_cast<char*>(data), count);
     if (data != nullptr) XFree(data);
@@ -32,8 +31,7 @@ std::string text_property(Display* d, Window w, Atom property, Atom type) {
 
 TEST_P(StartUp, CaptionAndClientSize) {
     start_program(GetParam());
-    const std::string caption =
-        "Torvane            SpaceBar:NextLift            + - / * mouse           ESC to Quit";
+    const std::string caption = "Torvane            SpaceBar:NextLift            + - / * mouse           ESC to Quit";
     if (in_browser()) {
         expect_page_caption_and_size(caption);
         return;
@@ -93,7 +91,8 @@ void StartUp::expect_page_caption_and_size(const std::string& caption) {
     ASSERT_TRUE(page.has_value()) << "the window could not be read back";
     const std::uint32_t background = page->at(0, page->height - 1);
     EXPECT_NE(page->at(o.x + 8 * s, o.y - 4), background) << "no title bar above the display area";
-    EXPECT_EQ(page->at(o.x + 512 * s - 1, o.y + 100), display_area::highlight_rgb) << "the display area's right edge is not at 512 x " << s;
+    EXPECT_EQ(page->at(o.x + 512 * s - 1, o.y + 100), display_area::highlight_rgb)
+        << "the display area's right edge is not at 512 x " << s;
     EXPECT_EQ(page->at(o.x + 512 * s, o.y + 100), background) << "the canvas is wider than 512 x " << s;
     EXPECT_EQ(page->at(o.x + 100, o.y + 384 * s), background) << "the canvas is taller than 384 x " << s;
     EXPECT_NE(page->at(o.x + 100, o.y + 384 * s - 1), background) << "the canvas is shorter than 384 x " << s;
@@ -137,8 +136,8 @@ TEST_P(Identity, CarriesItsIconAndTheClassItsDesktopEntryNames) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(display(), window(), XInternAtom(display(), "_NET_WM_ICON", False), 0, 1 << 16,
-                                 False, XA_CARDINAL, &type, &format, &count, &after, &data),
+    ASSERT_EQ(XGetWindowProperty(display(), window(), XInternAtom(display(), "_NET_WM_ICON", False), 0, 1 << 16, False,
+                                 XA_CARDINAL, &type, &format, &count, &after, &data),
               Success);
     const auto* icon = reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items as longs
     ASSERT_TRUE(data != nullptr && format == 32 && count >= 2) << "the window has no _NET_WM_ICON";

@@ -76,10 +76,10 @@ TEST_P(TouchPointerSpeed, ADragSetsTheSpeed) {
     const Passes fastest = drag_to({4, 4});
     const Passes start_up_spot = drag_to({509, 197});
     const Passes slowest = drag_to({509, 383});
-    std::printf("pictures per processor second: start-up %.1f, top-left %.1f, at the start-up spin count %.1f, "
-                "bottom-right %.1f\n",
-                start_up.per_cpu_second(), fastest.per_cpu_second(), start_up_spot.per_cpu_second(),
-                slowest.per_cpu_second());
+    std::printf(
+        "pictures per processor second: start-up %.1f, top-left %.1f, at the start-up spin count %.1f, "
+        "bottom-right %.1f\n",
+        start_up.per_cpu_second(), fastest.per_cpu_second(), start_up_spot.per_cpu_second(), slowest.per_cpu_second());
     ASSERT_GT(start_up.cpu_seconds, 0) << "the program's processor time could not be read";
     EXPECT_GT(fastest.per_cpu_second(), 4 * start_up.per_cpu_second()) << "a drag to the top-left did not speed up";
     EXPECT_LT(slowest.per_cpu_second(), 0.8 * start_up_spot.per_cpu_second())

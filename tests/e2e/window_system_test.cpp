@@ -38,8 +38,8 @@ TEST_P(WindowSystem, CloseRequestEndsTheProgramWithStatus0) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowSystem,
-                         ::testing::ValuesIn(with_windows({Desktop{WindowManager::none}, Desktop{WindowManager::openbox}},
-                                                          {windows_desktop()})),
+                         ::testing::ValuesIn(with_windows(
+                             {Desktop{WindowManager::none}, Desktop{WindowManager::openbox}}, {windows_desktop()})),
                          desktop_name);
 
 class WaylandWindow : public Scenario, public ::testing::WithParamInterface<Desktop> {};
@@ -65,14 +65,13 @@ TEST_F(EnlargingWindowManager, AnimationAndKeysStillWork) {
     start_program({WindowManager::matchbox});
     XWindowAttributes a{};
     const bool enlarged = wait_until(
-        [&] { return XGetWindowAttributes(display(), window(), &a) != 0 && (a.width > 512 || a.height > 384); },
-        10s);
+        [&] { return XGetWindowAttributes(display(), window(), &a) != 0 && (a.width > 512 || a.height > 384); }, 10s);
     ASSERT_TRUE(enlarged) << "the window manager left the window at " << a.width << " x " << a.height;
 
     await_animation();
     Trace t = watch(changes(3));
-    EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(+1))) << "enlarged, the start-up rotation went wrong: "
-                                                         << t.against(turns(+1));
+    EXPECT_TRUE(t.changes().size() >= 3 && t.follows(turns(+1)))
+        << "enlarged, the start-up rotation went wrong: " << t.against(turns(+1));
 
     await_keyboard_focus();
     stop_rotation(XK_asterisk);

@@ -46,13 +46,13 @@ private:
 };
 
 // The program's six keys weighted up, and a few it must ignore.
-constexpr std::int16_t typed_keys[16] = {'+', '-', '*', '/', ' ', '+', '-', '*',
-                                         '/', ' ', ' ', 'a', 'Z', '5', '\r', 0};
+constexpr std::int16_t typed_keys[16] = {'+', '-', '*', '/', ' ', '+', '-', '*', '/', ' ', ' ', 'a', 'Z', '5', '\r', 0};
 
 constexpr float special_coordinates[] = {
     0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 511.0f, 191.5f, 384.0f, -511.0f, -191.5f, 1e6f, -1e6f,
-    0x1p24f, 0x1p31f, 0x1p32f, 0x1p62f, 0x1p63f, 0x1p64f, 1e19f, 1e38f, -1e38f, FLT_MAX, -FLT_MAX,
-    FLT_MIN, -FLT_MIN, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+    // where a float stops counting by ones and where 32- and 64-bit integers overflow, then the float's own limits
+    0x1p24f, 0x1p31f, 0x1p32f, 0x1p62f, 0x1p63f, 0x1p64f, 1e19f, 1e38f, -1e38f, FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN,
+    std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
     -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
     -std::numeric_limits<float>::quiet_NaN()};
 
@@ -176,14 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A pass of the loop has just shown its frame and counted its wait.
         require_state_rules(s, true);
         require(s.n == 0 || s.n == 1, "a command still pending after the pass");
-        require(platform.shown.size() == static_cast<std::size_t>(pump - fill_pumps + 2),
-                "not one picture per pass");
-        require(platform.shown.back() >= 0 && platform.shown.back() < frame_count,
-                "frame index outside 0 ... 23");
+        require(platform.shown.size() == static_cast<std::size_t>(pump - fill_pumps + 2), "not one picture per pass");
+        require(platform.shown.back() >= 0 && platform.shown.back() < frame_count, "frame index outside 0 ... 23");
         require(platform.shown.back() == 12 * s.hl + s.l, "the frame shown is not 12 * hl + l");
         require(waits.calls == 1, "not one busy wait per pass");
-        require(waits.counts == expected_counts(s.k),
-                "busy wait count is not floor(k) + 1 (none for k < 0)");
+        require(waits.counts == expected_counts(s.k), "busy wait count is not floor(k) + 1 (none for k < 0)");
         waits.calls = 0;
     };
 
@@ -193,8 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.before_event = [&](const Event& e, const Form1& f) {
         before = f.state;
         expected = Expected::returns;
-        if (const auto* key = std::get_if<Key>(&e); key != nullptr && key->code == esc)
-            expected = Expected::ends;
+        if (const auto* key = std::get_if<Key>(&e); key != nullptr && key->code == esc) expected = Expected::ends;
         if (std::holds_alternative<DblClick>(e)) expected = Expected::ends;
         if (const auto* move = std::get_if<Move>(&e); move != nullptr && f.state.nm == 0) {
             product = exact_spin_count(move->x, move->y);

@@ -61,7 +61,9 @@ Browser::Browser(Engine engine, XServer& server, const std::string& url, double 
     switch (engine) {
         case Engine::chromium: {
             // Chromium takes the window's size in its own pixels, which the scale factor enlarges.
-            const auto in_dips = [&](int pixels) { return std::to_string(static_cast<int>(std::floor(pixels / density))); };
+            const auto in_dips = [&](int pixels) {
+                return std::to_string(static_cast<int>(std::floor(pixels / density)));
+            };
             command = {"chromium",
                        // As root Chromium runs only unsandboxed; --test-type drops the bar that says
                        // so, which would push the page down.
@@ -124,9 +126,9 @@ DevTools& Browser::devtools() {
 }
 
 StaticServer::StaticServer(const std::string& folder) {
-    server_ = std::make_unique<Program>(
-        std::vector<std::string>{"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder, "0"},
-        std::nullopt);
+    server_ = std::make_unique<Program>(std::vector<std::string>{"python3", "-u", "-m", "http.server", "--bind",
+                                                                 "127.0.0.1", "--directory", folder, "0"},
+                                        std::nullopt);
     const std::regex serving("port ([0-9]+)");
     const bool up = wait_until(
         [&] {

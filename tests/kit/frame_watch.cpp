@@ -61,8 +61,7 @@ FrameWatch::FrameWatch(Display* display, Window window, int scale, Origin origin
             XSync(display_, False);
             shmctl(shm_.shmid, IPC_RMID, nullptr);  // freed once both sides let go, even if this process dies
             // A server that cannot reach this process's memory fails only on use.
-            if (!attached_ || !XShmGetImage(display_, window_, shm_image_, left_, top_, AllPlanes))
-                release_shm();
+            if (!attached_ || !XShmGetImage(display_, window_, shm_image_, left_, top_, AllPlanes)) release_shm();
         }
     }
     XSync(display_, False);
@@ -93,7 +92,8 @@ bool FrameWatch::read_frame_area() {
     if (shm_image_ != nullptr) {
         if (!XShmGetImage(display_, window_, shm_image_, left_, top_, AllPlanes)) return false;
         for (int row = 0; row < h; ++row) {
-            const auto* in = reinterpret_cast<const std::uint32_t*>(shm_image_->data + row * shm_image_->bytes_per_line);
+            const auto* in =
+                reinterpret_cast<const std::uint32_t*>(shm_image_->data + row * shm_image_->bytes_per_line);
             std::uint32_t* out = drawn + static_cast<std::size_t>(row) * w;
             for (int col = 0; col < w; ++col) out[col] = in[col] & rgb_mask;
         }
@@ -127,7 +127,8 @@ Bool is_draw_before(Display*, XEvent* event, XPointer arg) {
 // Any damage report of this watch, whenever it was made.
 Bool is_damage_of(Display*, XEvent* event, XPointer arg) {
     const auto* want = reinterpret_cast<const DrawsBefore*>(arg);
-    return event->type == want->event_type && reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
+    return event->type == want->event_type &&
+           reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == want->damage;
 }
 
 }  // namespace

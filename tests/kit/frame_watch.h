@@ -57,7 +57,7 @@ private:
     Display* display_;
     Window window_;
     int scale_;
-    Origin origin_;   // the client area's corner in the window
+    Origin origin_;  // the client area's corner in the window
     Painter painter_;
     int left_, top_;  // the frame area's corner in the window
     Damage damage_ = 0;

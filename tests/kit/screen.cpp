@@ -15,7 +15,6 @@ namespace kit {
 
 namespace {
 
-
 // The visible part of each picture the program carries, as the window would show it.
 class Catalogue {
 public:

@@ -2,8 +2,8 @@
 
 #include <X11/Xlib.h>
 
-#include <cstdint>
 #include <bitset>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>

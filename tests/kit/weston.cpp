@@ -1,9 +1,9 @@
 #include "kit/weston.h"
 
 #include <X11/Xutil.h>
-#include <wayland-client.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +64,8 @@ Window find_output_window(Display* d) {
 // An Xcursor file of one fully transparent pixel, at every size a client asks for.
 void write_invisible_cursor(const std::string& path) {
     const std::uint32_t image_type = 0xfffd0002, size = 24, header = 16, image_header = 36;
+    // One line per group of fields in the file's layout.
+    // clang-format off
     const std::uint32_t words[] = {
         0x72756358,  // "Xcur"
         header, 0x10000, 1,                        // version, one table entry
@@ -72,6 +74,7 @@ void write_invisible_cursor(const std::string& path) {
         0, 0, 0,                                   // hot spot, delay
         0x00000000,                                // the pixel, transparent
     };
+    // clang-format on
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(words), sizeof words);
 }
 

@@ -66,7 +66,7 @@ WinePrefix::~WinePrefix() {
     run_for({"wineserver", "-k"}, environment());
     run_for({"wineserver", "-w"}, environment());
     // The server's socket folder is named after the prefix's device and inode.
-    struct stat s{};
+    struct stat s = {};
     std::string socket_dir;
     if (stat(path_.c_str(), &s) == 0) {
         char name[96];
@@ -98,8 +98,8 @@ void WinePrefix::run(const std::string& exe, const std::vector<std::string>& arg
 }
 
 void WinePrefix::set_desktop_dpi(int dpi) {
-    run("reg", {"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                std::to_string(dpi), "/f"});
+    run("reg",
+        {"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"});
     // Wine reads it when its server starts, and its server writes it out when it ends: the
     // next program gets a fresh one.
     wait_until_idle();
@@ -111,7 +111,8 @@ std::string WinePrefix::unix_path(const std::string& windows_path) const {
     std::string path = windows_path;
     for (char& c : path)
         if (c == '\\') c = '/';
-    if (path.size() >= 2 && (path[0] == 'C' || path[0] == 'c') && path[1] == ':') return path_ + "/drive_c" + path.substr(2);
+    if (path.size() >= 2 && (path[0] == 'C' || path[0] == 'c') && path[1] == ':')
+        return path_ + "/drive_c" + path.substr(2);
     return path;
 }
 

@@ -53,8 +53,8 @@ bool supports(Display* d, const char* what) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 1024, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 1024, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
         data != nullptr && format == 32) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
@@ -69,8 +69,8 @@ bool window_manager_announced(Display* d) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data) == Success &&
                        count == 1;
     if (data != nullptr) XFree(data);
     return found;
@@ -115,8 +115,9 @@ XServer::XServer(WindowManager wm, int width, int height) : wm_(wm) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     SpawnOptions xvfb;
-    xvfb.argv = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                 std::to_string(width) + "x" + std::to_string(height) + "x24"};
+    xvfb.argv = {"Xvfb",      "-displayfd", "3",
+                 "-nolisten", "tcp",        "-noreset",
+                 "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24"};
     xvfb.stdout_fd = log_fd;
     xvfb.stderr_fd = log_fd;
     xvfb.fd3 = ready[1];
@@ -149,7 +150,8 @@ XServer::XServer(WindowManager wm, int width, int height) : wm_(wm) {
     wm_process_ = std::make_unique<ChildProcess>(manager);
     // Both announce themselves on the root window once they manage it.
     const bool managing = wait_until(
-        [&] { return wm_process_->poll() || (window_manager_announced(display_) && window_manager_maps(display_)); }, 20s);
+        [&] { return wm_process_->poll() || (window_manager_announced(display_) && window_manager_maps(display_)); },
+        20s);
     if (!managing || wm_process_->poll()) throw std::runtime_error(name_of(wm) + " did not start on " + name_);
 
     // A round trip through the window manager: it answers a request for a window's frame
@@ -157,8 +159,8 @@ XServer::XServer(WindowManager wm, int width, int height) : wm_(wm) {
     if (supports(display_, "_NET_REQUEST_FRAME_EXTENTS")) {
         XSetWindowAttributes attributes{};
         attributes.event_mask = PropertyChangeMask;
-        settle_probe_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, CopyFromParent,
-                                      InputOnly, CopyFromParent, CWEventMask, &attributes);
+        settle_probe_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                      CopyFromParent, CWEventMask, &attributes);
         XSync(display_, False);
     }
 }

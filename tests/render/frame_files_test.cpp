@@ -142,9 +142,8 @@ TEST_P(FrameFile, DrawingKeepsClearOfTheCutOffEdges) {
     EXPECT_EQ(lit, 0) << "pixels drawn in the border strip";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, FrameFile, ::testing::Range(1, 25),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Image" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pictures, FrameFile, ::testing::Range(1, 25), [](const ::testing::TestParamInfo<int>& info) {
+    return "Image" + std::to_string(info.param);
+});
 
 }  // namespace

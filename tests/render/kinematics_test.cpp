@@ -223,17 +223,13 @@ TEST_P(FrameSchedule, MapsPictureToSettingAndAngle) {
     EXPECT_DOUBLE_EQ(phase.camshaft_deg, c.camshaft_deg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, FrameSchedule,
-                         ::testing::Values(ScheduleCase{1, LiftSetting::low, 0.0},
-                                           ScheduleCase{2, LiftSetting::low, 30.0},
-                                           ScheduleCase{7, LiftSetting::low, 180.0},
-                                           ScheduleCase{12, LiftSetting::low, 330.0},
-                                           ScheduleCase{13, LiftSetting::high, 0.0},
-                                           ScheduleCase{14, LiftSetting::high, 30.0},
-                                           ScheduleCase{24, LiftSetting::high, 330.0}),
-                         [](const ::testing::TestParamInfo<ScheduleCase>& info) {
-                             return "Picture" + std::to_string(info.param.picture);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FrameSchedule,
+    ::testing::Values(ScheduleCase{1, LiftSetting::low, 0.0}, ScheduleCase{2, LiftSetting::low, 30.0},
+                      ScheduleCase{7, LiftSetting::low, 180.0}, ScheduleCase{12, LiftSetting::low, 330.0},
+                      ScheduleCase{13, LiftSetting::high, 0.0}, ScheduleCase{14, LiftSetting::high, 30.0},
+                      ScheduleCase{24, LiftSetting::high, 330.0}),
+    [](const ::testing::TestParamInfo<ScheduleCase>& info) { return "Picture" + std::to_string(info.param.picture); });
 
 TEST(FrameSchedule, SamePhaseOfBothSetsShowsTheSameAngle) {
     for (int n = 1; n <= valvetrain::phases_per_setting; ++n) {

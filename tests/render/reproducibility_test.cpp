@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -43,9 +43,7 @@ public:
     std::function<void(const Form1&)> on_pump;
     std::function<void(const Event&, const Form1&)> before_event, after_event;
 
-    void show_picture(const Picture& picture) override {
-        shown.push_back(static_cast<int>(&picture - images_.data()));
-    }
+    void show_picture(const Picture& picture) override { shown.push_back(static_cast<int>(&picture - images_.data())); }
 
     void event_pump(Form1& form) override {
         if (on_pump) on_pump(form);
@@ -59,9 +57,7 @@ public:
     }
 
     [[noreturn]] void end_program() override { throw RunEnd{RunEnd::ended, {}}; }
-    [[noreturn]] void fail(std::string_view what) override {
-        throw RunEnd{RunEnd::failed, std::string(what)};
-    }
+    [[noreturn]] void fail(std::string_view what) override { throw RunEnd{RunEnd::failed, std::string(what)}; }
 
     static void deliver(const Event& e, Form1& form) {
         if (const auto* key = std::get_if<Key>(&e)) form.Picture1_KeyPress(key->code);

@@ -15,11 +15,11 @@ struct MapCase {
 
 TEST(DisplayArea, ClientPixelsMapToUserUnits) {
     const MapCase cases[] = {
-        {2, 2, 0.0f, 0.0f},                  // the inner area's origin
+        {2, 2, 0.0f, 0.0f},                    // the inner area's origin
         {0, 0, -512.0f / 254, -384.0f / 382},  // on the border (only with a button held)
         {256, 193, 254 * 512.0f / 508, 191 * 384.0f / 764},
         {509, 383, 507 * 512.0f / 508, 381 * 384.0f / 764},  // last visible pixel
-        {2, 384, 0.0f, 192.0f},  // the first row below the window
+        {2, 384, 0.0f, 192.0f},                              // the first row below the window
         {-40, 900, -42 * 512.0f / 508, 898 * 384.0f / 764},
     };
     for (const MapCase& c : cases) {
@@ -35,7 +35,7 @@ TEST(DisplayArea, ClientPixelsMapToUserUnits) {
 TEST(DisplayArea, AtScale2ADevicePixelIsHalfAPixelOfTheStandardWindow) {
     const MapCase cases[] = {
         {4, 4, 0.0f, 0.0f},
-        {5, 5, 0.5f * 512 / 508, 0.5f * 384 / 764},  // the fraction is kept
+        {5, 5, 0.5f * 512 / 508, 0.5f * 384 / 764},           // the fraction is kept
         {1019, 767, 507.5f * 512 / 508, 381.5f * 384 / 764},  // last visible device pixel
         {-80, 1800, -42 * 512.0f / 508, 898 * 384.0f / 764},
     };
@@ -131,8 +131,8 @@ TEST(DrawingAtScale2, EveryPixelIsATwoByTwoBlockAndTheBorderFourPixelsWide) {
     EXPECT_EQ(r.y, 4);
     EXPECT_EQ(r.w, 1016) << "508 picture columns, twice as wide";
     EXPECT_EQ(r.h, 764) << "382 picture rows, twice as tall";
-    for (const auto& [px, py] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{250, 100},
-                                 std::pair{507, 381}})
+    for (const auto& [px, py] :
+         {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{250, 100}, std::pair{507, 381}})
         for (int dy = 0; dy < 2; ++dy)
             for (int dx = 0; dx < 2; ++dx)
                 EXPECT_EQ(at(4 + 2 * px + dx, 4 + 2 * py + dy), static_cast<std::uint32_t>((py << 12) | px))

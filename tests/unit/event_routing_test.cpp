@@ -71,8 +71,10 @@ SDL_Event up(int x, int y, std::uint8_t clicks = 1, std::uint8_t which = SDL_BUT
 
 // The same made by SDL from a finger on a touch screen.
 SDL_Event by_finger(SDL_Event e) {
-    if (e.type == SDL_MOUSEMOTION) e.motion.which = SDL_TOUCH_MOUSEID;
-    else e.button.which = SDL_TOUCH_MOUSEID;
+    if (e.type == SDL_MOUSEMOTION)
+        e.motion.which = SDL_TOUCH_MOUSEID;
+    else
+        e.button.which = SDL_TOUCH_MOUSEID;
     return e;
 }
 
@@ -111,12 +113,14 @@ const RouteCase cases[] = {
     {"ESC from the key, as 27", {key(SDLK_ESCAPE)}, {"key 27"}},
     {"other keys without text", {key(SDLK_RETURN), key(SDLK_LEFT), key(SDLK_F1)}, {}},
     {"characters beyond ASCII", {text("\xC3\xA9\xE2\x82\xAC")}, {"key 233", "key 8364"}},
-    {"characters beyond 16 bits are dropped", {text("\xF0\x9F\x98\x80" "a")}, {"key 97"}},
-    {"malformed text gives U+FFFD per byte", {text("\xC0\xAF\xED\xA0\x80")},
+    {"characters beyond 16 bits are dropped", {text("\xF0\x9F\x98\x80\x61")}, {"key 97"}},
+    {"malformed text gives U+FFFD per byte",
+     {text("\xC0\xAF\xED\xA0\x80")},
      {"key -3", "key -3", "key -3", "key -3", "key -3"}},
     {"a click: left press and release on the area", {down(100, 100), up(101, 99)}, {"click"}},
     {"a click on the border", {down(0, 0), up(1, 1)}, {"click"}},
-    {"a double click: click, then the second press", {down(50, 50), up(50, 50), down(50, 50, 2), up(50, 50, 2)},
+    {"a double click: click, then the second press",
+     {down(50, 50), up(50, 50), down(50, 50, 2), up(50, 50, 2)},
      {"click", "double click"}},
     {"right and middle buttons are ignored",
      {down(50, 50, 1, SDL_BUTTON_RIGHT), up(50, 50, 1, SDL_BUTTON_RIGHT), down(50, 50, 2, SDL_BUTTON_RIGHT),
@@ -128,7 +132,8 @@ const RouteCase cases[] = {
     {"a release without its press is no click", {up(100, 100)}, {}},
     {"a release counted as a double click is no click", {down(100, 100, 2), up(100, 100, 2)}, {"double click"}},
     // SDL turns a finger into the left button: down is a motion and a press, up a release.
-    {"a tap is a click", {by_finger(motion(100, 100, 0)), by_finger(down(100, 100)), by_finger(up(100, 100))},
+    {"a tap is a click",
+     {by_finger(motion(100, 100, 0)), by_finger(down(100, 100)), by_finger(up(100, 100))},
      {"move 0 0 " + user_units(100, 100), "click"}},
     {"a finger that wanders a little still taps",
      {by_finger(down(100, 100)), by_finger(motion(108, 92, SDL_BUTTON_LMASK)), by_finger(up(108, 92))},
@@ -137,7 +142,8 @@ const RouteCase cases[] = {
      {by_finger(down(100, 100)), by_finger(motion(109, 100, SDL_BUTTON_LMASK)),
       by_finger(motion(100, 100, SDL_BUTTON_LMASK)), by_finger(up(100, 100))},
      {"move 1 0 " + user_units(109, 100), "move 1 0 " + user_units(100, 100)}},
-    {"a mouse may move between press and release", {down(100, 100), motion(200, 200, SDL_BUTTON_LMASK), up(100, 100)},
+    {"a mouse may move between press and release",
+     {down(100, 100), motion(200, 200, SDL_BUTTON_LMASK), up(100, 100)},
      {"move 1 0 " + user_units(200, 200), "click"}},
     {"a double tap is a double click",
      {by_finger(down(50, 50)), by_finger(up(50, 50)), by_finger(down(50, 50, 2)), by_finger(up(50, 50, 2))},
@@ -155,13 +161,16 @@ const RouteCase cases[] = {
      {by_finger(down(50, 50)), by_finger(up(50, 50)), by_finger(down(0, 0, 2)), by_finger(up(600, 0, 2)),
       by_finger(down(50, 50, 3)), by_finger(up(50, 50, 3))},
      {"click", "click"}},
-    {"motion over the inner area", {motion(2, 2), motion(509, 383)},
+    {"motion over the inner area",
+     {motion(2, 2), motion(509, 383)},
      {"move 0 0 " + user_units(2, 2), "move 0 0 " + user_units(509, 383)}},
     {"motion over the border is not reported", {motion(1, 100), motion(100, 1), motion(510, 100)}, {}},
     {"with a button held, motion anywhere, beyond 512 and 384 too",
      {motion(-40, 900, SDL_BUTTON_LMASK), motion(1200, -3, SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)},
      {"move 1 0 " + user_units(-40, 900), "move 6 0 " + user_units(1200, -3)}},
-    {"the shift state goes with motion", {motion(10, 10)}, {"move 0 3 " + user_units(10, 10)},
+    {"the shift state goes with motion",
+     {motion(10, 10)},
+     {"move 0 3 " + user_units(10, 10)},
      static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL)},
     {"the close request and SDL_QUIT", {window_event(SDL_WINDOWEVENT_CLOSE), of_type(SDL_QUIT)}, {"close", "close"}},
     {"the window's own events",

@@ -56,7 +56,8 @@ TEST(Keyboard, OtherCharactersChangeNothing) {
     before.n = 1;
     before.hl = 1;
     before.updo = -1;
-    for (const int code : std::initializer_list<int>{'a', 'Z', '0', '9', '=', '8', '\r', '\t', '.', 0, 26, 28, 0x00E9, 0x20AC, -1}) {
+    for (const int code :
+         std::initializer_list<int>{'a', 'Z', '0', '9', '=', '8', '\r', '\t', '.', 0, 26, 28, 0x00E9, 0x20AC, -1}) {
         AnimationState s = before;
         EXPECT_EQ(key_press(s, static_cast<std::int16_t>(code)), Outcome{}) << "code " << code;
         EXPECT_EQ(s, before) << "code " << code;

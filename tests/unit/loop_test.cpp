@@ -22,21 +22,25 @@ struct Row {
 
 // Every case of the loop's command rules, one row each.
 constexpr Row rows[] = {
+    // the start-up rotation: running, with neither direction flag set
     {"startup_none", startup, none, +1, startup, +1},
     {"startup_plus", startup, 3, +2, forward, +1},
     {"startup_minus", startup, -1, -2, backward, -1},
     {"startup_slash", startup, -2, -1, stopped, 0},
     {"startup_star", startup, 2, +1, stopped, 0},
+    // rotating forward
     {"forward_none", forward, none, +1, forward, +1},
     {"forward_plus", forward, 3, +2, forward, +1},
     {"forward_minus", forward, -1, -2, backward, -1},
     {"forward_slash", forward, -2, 0, stopped, 0},
     {"forward_star", forward, 2, 0, stopped, 0},
+    // rotating backward
     {"backward_none", backward, none, -1, backward, -1},
     {"backward_plus", backward, 3, +2, forward, +1},
     {"backward_minus", backward, -1, -2, backward, -1},
     {"backward_slash", backward, -2, 0, stopped, 0},
     {"backward_star", backward, 2, 0, stopped, 0},
+    // stopped
     {"stopped_none", stopped, none, 0, stopped, 0},
     {"stopped_plus", stopped, 3, +2, forward, +1},
     {"stopped_minus", stopped, -1, -2, backward, -1},

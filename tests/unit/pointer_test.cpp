@@ -25,7 +25,8 @@ TEST_F(Pointer, SpeedModeSetsKFromThePositionAlone) {
         {300.0f, 0.0f, 0.0f},
         {256.0f, 96.0f, 491520.0f},
         {511.0f, 191.5f, 1957130.0f},
-        {-10.0f, 50.0f, -10000.0f},  // dragged out to the left with a button held
+        // dragged out of the window with a button held
+        {-10.0f, 50.0f, -10000.0f},
         {-10.0f, -5.0f, 1000.0f},
     };
     for (const SpeedCase& c : cases) {
@@ -54,8 +55,7 @@ TEST_F(Pointer, AProductThatRoundsToTheLargestFloatIsStillASpeed) {
 }
 
 TEST_F(Pointer, AnInvalidSpinCountEndsTheProgramWithAReport) {
-    for (const auto& [x, y] : {std::pair{FLT_MAX, 2.0f}, std::pair{std::nanf(""), 1.0f},
-                                std::pair{INFINITY, 0.0f}}) {
+    for (const auto& [x, y] : {std::pair{FLT_MAX, 2.0f}, std::pair{std::nanf(""), 1.0f}, std::pair{INFINITY, 0.0f}}) {
         const AnimationState before = state;
         const Outcome outcome = mouse_move(state, x, y);
         EXPECT_EQ(outcome.kind, Outcome::fail) << "accepted x = " << x << ", y = " << y;

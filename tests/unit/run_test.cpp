@@ -94,13 +94,13 @@ TEST_F(Run, AClickDuringTheFillStartsTheLoopInScrubMode) {
 TEST_F(Run, ScrubModeStopsARotationAndLeavingItResumesTheRotation) {
     script({{Key{'-'}},
             {},
-            {Click{}},           // into scrub mode: the backward rotation goes on...
+            {Click{}},  // into scrub mode: the backward rotation goes on...
             {},
-            {Move{200, 80}},     // ...until the first movement stops it where it stands
-            {Move{200, 90}},     // down: one step forward
-            {Move{260, 90}},     // sideways: forward too
-            {Move{260, 10}},     // up: one step back
-            {Click{}},           // back to speed mode: the backward rotation resumes
+            {Move{200, 80}},  // ...until the first movement stops it where it stands
+            {Move{200, 90}},  // down: one step forward
+            {Move{260, 90}},  // sideways: forward too
+            {Move{260, 10}},  // up: one step back
+            {Click{}},        // back to speed mode: the backward rotation resumes
             {},
             {}});
     run_form(form);

@@ -47,9 +47,7 @@ std::vector<Vec2> CamProfile::outline(double roller_radius, int samples) const {
     std::vector<Vec2> pts;
     pts.reserve(static_cast<std::size_t>(samples));
     const double step = 360.0 / samples;
-    auto pitch_point = [&](double deg) {
-        return pitch_radius(deg, roller_radius) * unit(deg * deg_to_rad);
-    };
+    auto pitch_point = [&](double deg) { return pitch_radius(deg, roller_radius) * unit(deg * deg_to_rad); };
     for (int i = 0; i < samples; ++i) {
         const double deg = i * step;
         // The lobe surface is the pitch curve moved inwards by the roller radius

@@ -9,12 +9,12 @@ namespace valvetrain {
 // Lift of one cam lobe against its angle from the nose. The lobe is symmetric:
 // base circle, an opening ramp, the main event and a rounded nose.
 struct CamProfile {
-    double base_radius = 15.0;     // mm
-    double max_lift = 7.5;         // mm, reached at the nose
-    double duration_deg = 170.0;   // whole lobe, ramps included
-    double ramp_span = 0.30;       // part of each flank covered by the ramp
-    double ramp_lift_share = 0.12; // part of the lift the ramp contributes
-    double main_start = 0.15;      // where the main event starts on the flank
+    double base_radius = 15.0;      // mm
+    double max_lift = 7.5;          // mm, reached at the nose
+    double duration_deg = 170.0;    // whole lobe, ramps included
+    double ramp_span = 0.30;        // part of each flank covered by the ramp
+    double ramp_lift_share = 0.12;  // part of the lift the ramp contributes
+    double main_start = 0.15;       // where the main event starts on the flank
 
     // Lift in mm at `deg_from_nose` (any angle; wraps every 360 degrees).
     double lift(double deg_from_nose) const;

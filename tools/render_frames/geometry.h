@@ -24,8 +24,6 @@ inline Vec2 rotate(Vec2 a, double angle_rad) {
     return {c * a.x - s * a.y, s * a.x + c * a.y};
 }
 
-inline Vec2 rotate_about(Vec2 p, Vec2 centre, double angle_rad) {
-    return centre + rotate(p - centre, angle_rad);
-}
+inline Vec2 rotate_about(Vec2 p, Vec2 centre, double angle_rad) { return centre + rotate(p - centre, angle_rad); }
 
 }  // namespace valvetrain

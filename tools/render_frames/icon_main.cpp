@@ -26,8 +26,7 @@ constexpr int icon_sizes[] = {TORVANE_ICON_SIZES};
 constexpr int window_icon_size = TORVANE_WINDOW_ICON_SIZE;
 
 void check(cairo_status_t status, const fs::path& what) {
-    if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(what.string() + ": " + cairo_status_to_string(status));
+    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(what.string() + ": " + cairo_status_to_string(status));
 }
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;

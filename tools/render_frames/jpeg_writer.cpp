@@ -27,8 +27,7 @@ void on_error(j_common_ptr cinfo) {
 }
 
 // Kept free of C++ objects with destructors because of the longjmp.
-bool compress(const RgbImage& image, int quality, unsigned char** out, unsigned long* out_size,
-              char* message) {
+bool compress(const RgbImage& image, int quality, unsigned char** out, unsigned long* out_size, char* message) {
     jpeg_compress_struct cinfo;
     ErrorManager err;
     cinfo.err = jpeg_std_error(&err.base);

@@ -27,8 +27,7 @@ double ValveTrain::lever_ratio(LiftSetting s) const {
 }
 
 Vec2 ValveTrain::cam_centre() const {
-    return {lever_.rocker_length,
-            lever_.pad_radius - cam_.base_radius - lever_.roller_radius};
+    return {lever_.rocker_length, lever_.pad_radius - cam_.base_radius - lever_.roller_radius};
 }
 
 // The control shaft sits midway between the two pin positions, high enough
@@ -36,8 +35,7 @@ Vec2 ValveTrain::cam_centre() const {
 // swinging the lever moves the pin without lifting the rocker.
 Vec2 ValveTrain::control_shaft() const {
     const double half_travel = 0.5 * (lever_.pivot_high - lever_.pivot_low);
-    const double drop = std::sqrt(lever_.control_arm * lever_.control_arm -
-                                  half_travel * half_travel);
+    const double drop = std::sqrt(lever_.control_arm * lever_.control_arm - half_travel * half_travel);
     return {0.5 * (lever_.pivot_low + lever_.pivot_high), lever_.pad_radius + drop};
 }
 

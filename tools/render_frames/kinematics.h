@@ -23,9 +23,9 @@ struct LeverLayout {
     double rocker_length = 50.0;  // pad centre to roller axle
     double pad_radius = 6.0;      // also the height of the pin/axle line over the tip
     double roller_radius = 6.0;
-    double pivot_low = 22.0;      // pad centre to pin, low setting
-    double pivot_high = 31.5;     // pad centre to pin, high setting
-    double control_arm = 18.0;    // control shaft to pin
+    double pivot_low = 22.0;    // pad centre to pin, low setting
+    double pivot_high = 31.5;   // pad centre to pin, high setting
+    double control_arm = 18.0;  // control shaft to pin
 };
 
 struct SideTiming {
@@ -64,9 +64,7 @@ public:
     double control_arm_angle(LiftSetting s) const;
 
     RockerPose pose(Valve v, double camshaft_deg, LiftSetting s) const;
-    double valve_lift(Valve v, double camshaft_deg, LiftSetting s) const {
-        return pose(v, camshaft_deg, s).valve_lift;
-    }
+    double valve_lift(Valve v, double camshaft_deg, LiftSetting s) const { return pose(v, camshaft_deg, s).valve_lift; }
 
 private:
     CamProfile cam_;

@@ -283,8 +283,8 @@ void draw_head_casting(cairo_t* cr, const Side& intake, const Side& exhaust, con
         const double r = train.cam().base_radius + train.cam().max_lift + 2.0;
         circle(cr, cam, r);
         const Vec2 l = light_direction();
-        cairo_pattern_t* p = cairo_pattern_create_linear(cam.x + r * l.x, cam.y + r * l.y,
-                                                         cam.x - r * l.x, cam.y - r * l.y);
+        cairo_pattern_t* p = cairo_pattern_create_linear(cam.x + r * l.x, cam.y + r * l.y, cam.x - r * l.x,
+                                                         cam.y - r * l.y);
         cairo_pattern_add_color_stop_rgb(p, 0.0, 0.03, 0.03, 0.035);
         cairo_pattern_add_color_stop_rgb(p, 1.0, 0.16, 0.16, 0.18);
         cairo_set_source(cr, p);
@@ -308,7 +308,8 @@ void draw_camshaft(cairo_t* cr, const Side& side, const ValveTrain& train, const
         pts.push_back(f.at(pose.cam_centre + valvetrain::rotate(q, pose.cam_nose_angle)));
     }
     const double reach = train.cam().base_radius + train.cam().max_lift;
-    extrude(cr, [&] { polygon(cr, pts); }, lobe_depth, shade(cam_steel, 0.5));
+    extrude(
+        cr, [&] { polygon(cr, pts); }, lobe_depth, shade(cam_steel, 0.5));
     polygon(cr, pts);
     fill_turned(cr, centre, reach, cam_steel, 0.9);
 
@@ -394,8 +395,8 @@ void draw_retainer(cairo_t* cr, const SideFrame& f, double lift) {
     const double top = retainer_top - lift;
     const double bottom = top - retainer_height;
     auto p = [&](double x, double y) { return f.at(x, y); };
-    polygon(cr, {p(-12.5, top), p(12.5, top), p(12.5, top - 1.6), p(7.0, bottom), p(-7.0, bottom),
-                 p(-12.5, top - 1.6)});
+    polygon(cr,
+            {p(-12.5, top), p(12.5, top), p(12.5, top - 1.6), p(7.0, bottom), p(-7.0, bottom), p(-12.5, top - 1.6)});
     fill_cylinder(cr, p(-12.5, top), p(12.5, top), bright_steel);
     // Split keepers round the stem.
     for (double m : {-1.0, 1.0}) {
@@ -414,9 +415,7 @@ void draw_rocker(cairo_t* cr, const Side& side, const ValveTrain& train, const R
     const auto& lv = train.lever();
     const double c = lv.pad_radius;  // pin and axle line
     const double len = lv.rocker_length;
-    auto at = [&](double x, double y) {
-        return f.at(valvetrain::rotate_about({x, y}, pose.pivot, pose.rocker_angle));
-    };
+    auto at = [&](double x, double y) { return f.at(valvetrain::rotate_about({x, y}, pose.pivot, pose.rocker_angle)); };
 
     // Body outline at rest, running round from the pad along the underside.
     const double lo = train.pivot_offset(LiftSetting::low);
@@ -438,7 +437,8 @@ void draw_rocker(cairo_t* cr, const Side& side, const ValveTrain& train, const R
     pts.push_back(at(0.5 * (lo + hi), 16.2));
     pts.push_back(at(lo - 5.0, 15.4));
     pts.push_back(at(9.0, 12.6));
-    extrude(cr, [&] { smooth_closed(cr, pts); }, rocker_depth, shade(rocker_steel, 0.45));
+    extrude(
+        cr, [&] { smooth_closed(cr, pts); }, rocker_depth, shade(rocker_steel, 0.45));
     smooth_closed(cr, pts);
     fill_plate(cr, rocker_steel, 1.0);
 
@@ -463,7 +463,8 @@ void draw_rocker(cairo_t* cr, const Side& side, const ValveTrain& train, const R
 
     // Roller on the outside of the arm, where it can be seen riding on the lobe.
     const Vec2 roller = f.at(pose.roller_centre);
-    extrude(cr, [&] { circle(cr, roller, lv.roller_radius); }, roller_depth, shade(bright_steel, 0.5));
+    extrude(
+        cr, [&] { circle(cr, roller, lv.roller_radius); }, roller_depth, shade(bright_steel, 0.5));
     circle(cr, roller, lv.roller_radius);
     fill_turned(cr, roller, lv.roller_radius, bright_steel, 0.7);
     circle(cr, roller, lv.roller_radius - 1.7);
@@ -495,7 +496,8 @@ void draw_control_lever(cairo_t* cr, const Side& side, const RockerPose& pose) {
         const double a = a_u - pi / 2.0 + pi * i / 12.0;
         pts.push_back(pin + r_pin * Vec2{std::cos(a), std::sin(a)});
     }
-    extrude(cr, [&] { polygon(cr, pts); }, lever_depth, shade(control_brass, 0.45));
+    extrude(
+        cr, [&] { polygon(cr, pts); }, lever_depth, shade(control_brass, 0.45));
     polygon(cr, pts);
     fill_plate(cr, control_brass, 0.8);
 

@@ -55,9 +55,7 @@ void outline(cairo_t* cr) {
 
 }  // namespace
 
-Rgb shade(Rgb c, double k) {
-    return {std::min(1.0, c.r * k), std::min(1.0, c.g * k), std::min(1.0, c.b * k)};
-}
+Rgb shade(Rgb c, double k) { return {std::min(1.0, c.r * k), std::min(1.0, c.g * k), std::min(1.0, c.b * k)}; }
 
 Vec2 light_direction() {
     const double x = -0.55;
@@ -95,8 +93,7 @@ void fill_cylinder(cairo_t* cr, Vec2 edge_a, Vec2 edge_b, Rgb base) {
 void fill_turned(cairo_t* cr, Vec2 centre, double radius, Rgb base, double bevel) {
     const Vec2 l = light_direction();
     const Vec2 focus = centre + (0.45 * radius) * l;
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(focus.x, focus.y, 0.0, centre.x, centre.y, 1.1 * radius);
+    cairo_pattern_t* p = cairo_pattern_create_radial(focus.x, focus.y, 0.0, centre.x, centre.y, 1.1 * radius);
     add_stop(p, 0.0, shade(base, 1.5));
     add_stop(p, 0.35, shade(base, 1.15));
     add_stop(p, 0.75, shade(base, 0.85));

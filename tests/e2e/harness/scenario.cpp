@@ -41,9 +41,8 @@ Enough changes(std::size_t count) {
 }
 
 Enough still(Clock::duration quiet) {
-    return [=](const Trace& t) {
-        return t.still_for() >= quiet && t.passes_still() >= 5 && t.passes_since_input() >= 5;
-    };
+    return
+        [=](const Trace& t) { return t.still_for() >= quiet && t.passes_still() >= 5 && t.passes_since_input() >= 5; };
 }
 
 void Scenario::TearDown() {
@@ -65,8 +64,10 @@ std::string name_of(const Desktop& desktop) {
         std::replace(factor.begin(), factor.end(), '.', '_');
         std::string name = desktop.session == Session::browser_site ? "Site" : "File";
         if (desktop.viewport_width != 0)
-            name.append("_").append(std::to_string(desktop.viewport_width)).append("x").append(
-                std::to_string(desktop.viewport_height));
+            name.append("_")
+                .append(std::to_string(desktop.viewport_width))
+                .append("x")
+                .append(std::to_string(desktop.viewport_height));
         return name.append("_Factor").append(factor);
     }
     const std::string base = desktop.session == Session::windows   ? "Windows"
@@ -93,10 +94,10 @@ void Scenario::start_program(Desktop desktop, const std::string& windows_program
     if (desktop.in_browser()) {
         // A viewport's browser window is the screen, in device pixels.
         const bool viewport = desktop.viewport_width != 0;
-        browser_screen_ = {viewport ? static_cast<int>(std::lround(desktop.viewport_width * desktop.density))
-                                    : browser_screen_width,
-                           viewport ? static_cast<int>(std::lround(desktop.viewport_height * desktop.density))
-                                    : browser_screen_height};
+        browser_screen_ = {
+            viewport ? static_cast<int>(std::lround(desktop.viewport_width * desktop.density)) : browser_screen_width,
+            viewport ? static_cast<int>(std::lround(desktop.viewport_height * desktop.density))
+                     : browser_screen_height};
         server_ = std::make_unique<XServer>(desktop.wm, browser_screen_.x, browser_screen_.y);
     } else {
         server_ = std::make_unique<XServer>(desktop.wm);
@@ -144,7 +145,7 @@ void Scenario::start_wayland_program() {
 void Scenario::open_page(const Desktop& desktop) {
     const std::filesystem::path build = TORVANE_WEB_BUILD;
     const std::filesystem::path page = desktop.session == Session::browser_site ? build / "site" / "torvane.html"
-                                                                              : build / "torvane.html";
+                                                                                : build / "torvane.html";
     if (!std::filesystem::exists(page))
         throw std::runtime_error("there is no " + page.string() + ": build it with scripts/build-web.sh");
     std::string url = file_url(page.string());
@@ -327,7 +328,8 @@ void Scenario::touch(Point down, const std::vector<Point>& moves) {
         return R"([{"x":)" + css(origin_.x + p.x * scale_) + R"(,"y":)" + css(origin_.y + p.y * scale_) + "}]";
     };
     const auto send = [&](const char* type, const std::string& points) {
-        devtools.call("Input.dispatchTouchEvent", std::string(R"({"type":")") + type + R"(","touchPoints":)" + points + "}");
+        devtools.call("Input.dispatchTouchEvent",
+                      std::string(R"({"type":")") + type + R"(","touchPoints":)" + points + "}");
     };
     send("touchStart", at(down));
     for (const Point p : moves) send("touchMove", at(p));

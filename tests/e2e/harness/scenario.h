@@ -37,7 +37,6 @@ constexpr Point slowest_spot{509, 383};
 // About 2 ms a pass: a key's effect shows at once, and a still picture is soon known to be still.
 constexpr Point quick_spot{60, 60};
 
-
 // What kind of program a scenario drives, and through what: the Linux program as an X11
 // client of the kit's X server; as a Wayland client of weston in that X server, found inside
 // weston's window; the Windows program under Wine, whose X11 driver makes its window a window
@@ -93,24 +92,23 @@ inline const Desktop wayland{WindowManager::none, 1, Session::wayland};
 inline const Desktop wayland_scale2{WindowManager::none, 2, Session::wayland};
 inline const std::vector<Desktop> linux_desktops{Desktop{WindowManager::none}, Desktop{WindowManager::openbox},
                                                  Desktop{WindowManager::none, 2}, wayland, wayland_scale2};
-inline const auto desktops = ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
+inline const auto desktops =
+    ::testing::ValuesIn(with_windows(linux_desktops, {windows_desktop(1), windows_desktop(2)}));
 // The page in Chromium: the single file at device scale factors 1 and 1.5 (where whole blocks
 // need a canvas a little larger than 512 x 384 CSS pixels), site/ from a web server at 2.
 inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1),
                                                        Desktop::browser(Session::browser_file, 1.5, 2),
                                                        Desktop::browser(Session::browser_site, 2, 2));
 // The page in Firefox and in WebKit: the single file at density 1, site/ at 2.
-inline const auto firefox_desktops =
-    ::testing::Values(Desktop::browser(Session::browser_file, 1, 1, Engine::firefox),
-                      Desktop::browser(Session::browser_site, 2, 2, Engine::firefox));
+inline const auto firefox_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1, Engine::firefox),
+                                                       Desktop::browser(Session::browser_site, 2, 2, Engine::firefox));
 inline const auto webkit_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1, Engine::webkit),
                                                       Desktop::browser(Session::browser_site, 2, 2, Engine::webkit));
 // Phones and a tablet as they are held, in Chromium: the display area at the largest whole scale
 // that fits beside the title bar (a 390-pixel-wide phone at ratio 3 gets 2, 1024 device pixels).
 inline const Desktop phone = Desktop::viewport(390, 844, 3, 2);
-inline const auto viewport_desktops = ::testing::Values(phone, Desktop::viewport(844, 390, 3, 2),
-                                                        Desktop::viewport(360, 740, 2, 1),
-                                                        Desktop::viewport(768, 1024, 2, 2));
+inline const auto viewport_desktops = ::testing::Values(
+    phone, Desktop::viewport(844, 390, 3, 2), Desktop::viewport(360, 740, 2, 1), Desktop::viewport(768, 1024, 2, 2));
 
 // When a recording may end.
 using Enough = std::function<bool(const Trace&)>;

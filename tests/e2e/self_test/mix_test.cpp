@@ -33,7 +33,7 @@ std::vector<std::uint32_t> drawn(int upper, int lower, int rows, int scale, int 
             const bool taking_turns = from_split >= 0 && from_split < band;
             area[static_cast<std::size_t>(y) * width + x] =
                 pictures[from_split < 0 || (taking_turns && from_split % 2 == 0) ? upper : lower]
-                        .pixels[static_cast<std::size_t>(y / scale) * Picture::width + x / scale] &
+                    .pixels[static_cast<std::size_t>(y / scale) * Picture::width + x / scale] &
                 kit::rgb_mask;
         }
     }
@@ -51,8 +51,8 @@ class MixOfTwo : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(MixOfTwo, IsToldWithBothPictures) {
     const MixCase c = GetParam();
-    const std::optional<kit::Mix> mix =
-        kit::identify_mix(drawn(c.upper, c.lower, c.rows, c.scale, c.columns, c.band).data(), c.scale);
+    const std::optional<kit::Mix> mix = kit::identify_mix(
+        drawn(c.upper, c.lower, c.rows, c.scale, c.columns, c.band).data(), c.scale);
     ASSERT_TRUE(mix.has_value()) << c.what;
     EXPECT_TRUE(mix->of(c.upper, c.lower) && mix->of(c.lower, c.upper)) << c.what;
 }
