@@ -6,8 +6,8 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -142,8 +142,7 @@ std::vector<WriteCase> write_cases() {
         // many times.
         {"noise of 256 colours", 256, 256, grey, {whole(256, 256, noise(65536, 1, 256))}},
         {"noise of 3 colours", 200, 150, grey, {whole(200, 150, noise(30000, 2, 3))}},
-        {"a see-through rectangle over a whole picture", 8, 6, grey,
-         {whole(8, 6, noise(48, 3, 256)), corner}},
+        {"a see-through rectangle over a whole picture", 8, 6, grey, {whole(8, 6, noise(48, 3, 256)), corner}},
     };
 }
 
@@ -186,7 +185,7 @@ struct PaletteCase {
     const char* name;
     std::vector<std::pair<Rgb, int>> pixels;  // colour, how many
     int colours;
-    std::vector<Rgb> expected;                // in any order
+    std::vector<Rgb> expected;  // in any order
 };
 
 TEST(ChoosePalette, GivesEachGroupOfPixelsItsMeanColour) {
@@ -263,7 +262,8 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
 // ImageN.jpg decoded straight to RGB bytes, not through the tool's reading of the program's
 // pixel words: a mix-up of channels there shows here.
 std::vector<Rgb> decoded_picture(int n) {
-    const std::vector<std::uint8_t> jpeg = read_file(fs::path(TORVANE_FRAMES_DIR) / ("Image" + std::to_string(n) + ".jpg"));
+    const std::vector<std::uint8_t> jpeg =
+        read_file(fs::path(TORVANE_FRAMES_DIR) / ("Image" + std::to_string(n) + ".jpg"));
     const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
     std::vector<std::uint8_t> bytes(3 * Picture::width * Picture::height);
     EXPECT_EQ(tjDecompress2(tj.get(), jpeg.data(), jpeg.size(), bytes.data(), Picture::width, 0, Picture::height,
@@ -280,7 +280,8 @@ std::vector<Rgb> decoded_picture(int n) {
 double mean_difference(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
     std::int64_t sum = 0;
     for (std::size_t p = 0; p < a.size(); ++p)
-        for (int i = 0; i < 3; ++i) sum += std::abs(readme_animation::channel(a[p], i) - readme_animation::channel(b[p], i));
+        for (int i = 0; i < 3; ++i)
+            sum += std::abs(readme_animation::channel(a[p], i) - readme_animation::channel(b[p], i));
     return static_cast<double>(sum) / (3.0 * static_cast<double>(a.size()));
 }
 
@@ -311,7 +312,8 @@ TEST(ReadmeAnimation, CommittedGifShowsEveryPictureInOrderFaithfullyAtTheProgram
     int elapsed_cs = 0;
     for (int n = 1; n <= frame_count; ++n) {
         elapsed_cs += control_of(gif.get(), n - 1).DelayTime;
-        EXPECT_LE(2 * std::abs(rate * elapsed_cs - 100 * n), rate) << "picture " << n << " ends at " << elapsed_cs << " cs";
+        EXPECT_LE(2 * std::abs(rate * elapsed_cs - 100 * n), rate)
+            << "picture " << n << " ends at " << elapsed_cs << " cs";
     }
     EXPECT_EQ(rate * elapsed_cs, 100 * frame_count);
 
@@ -323,7 +325,8 @@ TEST(ReadmeAnimation, CommittedGifShowsEveryPictureInOrderFaithfullyAtTheProgram
         EXPECT_LE(own, faithful_levels) << "picture " << n + 1 << " is " << own << " levels off Image" << n + 1;
         std::size_t far = 0;
         for (std::size_t p = 0; p < shown[n].size(); ++p)
-            far += readme_animation::colour_distance(shown[n][p], pictures[n][p]) > readme_animation::colour_distance(0, far_off);
+            far += readme_animation::colour_distance(shown[n][p], pictures[n][p]) >
+                   readme_animation::colour_distance(0, far_off);
         EXPECT_LE(far * far_off_share, shown[n].size())
             << "picture " << n + 1 << " has " << far << " pixels far off Image" << n + 1;
         for (int other = 0; other < frame_count; ++other) {

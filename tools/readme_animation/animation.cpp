@@ -22,7 +22,8 @@ int delay_cs(int i) {
 
 std::vector<GifFrame> animation_frames(std::span<const std::vector<Rgb>> pictures, int width, int height,
                                        std::span<const Rgb> palette) {
-    if (palette.size() > palette_colours) throw std::invalid_argument("the palette must leave the see-through index free");
+    if (palette.size() > palette_colours)
+        throw std::invalid_argument("the palette must leave the see-through index free");
     NearestColour nearest(palette);
     std::vector<std::uint8_t> shown;  // what the GIF shows so far, as palette indices
     std::vector<GifFrame> frames;

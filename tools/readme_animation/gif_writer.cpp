@@ -107,15 +107,16 @@ void write_lzw(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> ind
 
 std::vector<std::uint8_t> write_gif(int width, int height, std::span<const Rgb> palette,
                                     std::span<const GifFrame> frames) {
-    if (palette.empty() || palette.size() > palette_size) throw std::invalid_argument("a GIF palette holds 1 to 256 colours");
+    if (palette.empty() || palette.size() > palette_size)
+        throw std::invalid_argument("a GIF palette holds 1 to 256 colours");
     std::vector<std::uint8_t> out;
     ByteWriter w(out);
     w.text("GIF89a");
     w.word(width);
     w.word(height);
     w.byte(0x80 | (palette_bits - 1) << 4 | (palette_bits - 1));  // global table, 8-bit colour, 256 entries
-    w.byte(0);  // background colour index
-    w.byte(0);  // no aspect ratio given
+    w.byte(0);                                                    // background colour index
+    w.byte(0);                                                    // no aspect ratio given
     for (int i = 0; i < palette_size; ++i) {
         const Rgb c = i < static_cast<int>(palette.size()) ? palette[i] : 0;
         w.byte(c >> 16 & 0xFF), w.byte(c >> 8 & 0xFF), w.byte(c & 0xFF);

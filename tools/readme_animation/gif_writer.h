@@ -13,7 +13,7 @@ namespace readme_animation {
 // (nothing is cleared between pictures), then shown for delay_cs hundredths of a second.
 struct GifFrame {
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::uint8_t> indices;     // width x height, rows top to bottom
+    std::vector<std::uint8_t> indices;        // width x height, rows top to bottom
     std::optional<std::uint8_t> see_through;  // the index that leaves the pixel below as it is
     int delay_cs = 0;
 };

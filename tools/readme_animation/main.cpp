@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
         for (int n = 1; n <= frame_count; ++n)
             pictures.push_back(read_picture(std::filesystem::path(argv[1]) / ("Image" + std::to_string(n) + ".jpg")));
         const std::vector<Rgb> palette = readme_animation::choose_palette(pictures, readme_animation::palette_colours);
-        const std::vector<readme_animation::GifFrame> frames =
-            readme_animation::animation_frames(pictures, Picture::width, Picture::height, palette);
+        const std::vector<readme_animation::GifFrame> frames = readme_animation::animation_frames(
+            pictures, Picture::width, Picture::height, palette);
         render::write_file(argv[2], readme_animation::write_gif(Picture::width, Picture::height, palette, frames));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "readme_animation: %s\n", e.what());

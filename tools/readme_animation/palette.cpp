@@ -57,7 +57,8 @@ std::vector<Cell> histogram(std::span<const std::vector<Rgb>> pictures) {
     for (const std::vector<Rgb>& picture : pictures) {
         for (const Rgb c : picture) {
             std::uint32_t key = 0;
-            for (int i = 0; i < 3; ++i) key = key << histogram_bits | static_cast<std::uint32_t>(channel(c, i) >> shift);
+            for (int i = 0; i < 3; ++i)
+                key = key << histogram_bits | static_cast<std::uint32_t>(channel(c, i) >> shift);
             Cell& cell = cells[key];
             cell.key = key;
             ++cell.count;
@@ -76,7 +77,8 @@ std::vector<Rgb> median_cut(std::vector<Cell>& cells, int colours) {
                                              [](const Box& a, const Box& b) { return a.spread < b.spread; });
         if (widest->spread == 0) break;  // every box holds one colour
         const Box box = *widest;
-        const int axis = static_cast<int>(std::max_element(box.scatter.begin(), box.scatter.end()) - box.scatter.begin());
+        const int axis =
+            static_cast<int>(std::max_element(box.scatter.begin(), box.scatter.end()) - box.scatter.begin());
         const auto first = cells.begin() + static_cast<std::ptrdiff_t>(box.begin);
         const auto last = cells.begin() + static_cast<std::ptrdiff_t>(box.end);
         std::sort(first, last, [axis](const Cell& a, const Cell& b) {
@@ -130,8 +132,7 @@ std::vector<Rgb> choose_palette(std::span<const std::vector<Rgb>> pictures, int 
     return palette;
 }
 
-NearestColour::NearestColour(std::span<const Rgb> palette)
-    : palette_(palette), known_(std::size_t{1} << 24, -1) {}
+NearestColour::NearestColour(std::span<const Rgb> palette) : palette_(palette), known_(std::size_t{1} << 24, -1) {}
 
 std::uint8_t NearestColour::operator()(Rgb colour) {
     std::int16_t& index = known_[colour];

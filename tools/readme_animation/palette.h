@@ -20,7 +20,8 @@ inline constexpr std::array<int, 3> channel_weights = {3, 4, 2};
 // How far apart two colours look: their channels' squared differences, weighted.
 constexpr int colour_distance(Rgb a, Rgb b) {
     int d = 0;
-    for (int i = 0; i < 3; ++i) d += channel_weights[i] * (channel(a, i) - channel(b, i)) * (channel(a, i) - channel(b, i));
+    for (int i = 0; i < 3; ++i)
+        d += channel_weights[i] * (channel(a, i) - channel(b, i)) * (channel(a, i) - channel(b, i));
     return d;
 }
 
