@@ -27,7 +27,8 @@ test=(
   weston libdecor-0-plugin-1-cairo libwayland-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   desktop-file-utils appstream lintian devscripts
-  chromium
+  # The page's three engines: Chromium, Firefox, and WebKit (whose library ships its test browser).
+  chromium firefox-esr libwebkit2gtk-4.1-0
 )
 windows=(g++-mingw-w64-x86-64 mingw-w64-tools nasm icoutils nsis wine wine64 googletest dpkg-dev)
 ci=(debootstrap git diffoscope)
