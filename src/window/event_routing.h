@@ -28,6 +28,8 @@ class EventRouter {
 public:
     // Pointer positions arrive in device pixels of a window drawn at display scale `scale`.
     explicit EventRouter(int scale = 1) : scale_(scale) {}
+    // From now on; a press under way stays one (a page's viewport may change mid-gesture).
+    void set_scale(int scale) { scale_ = scale; }
 
     // `shift` is the keyboard's modifier state when the event is read, for pointer motion.
     void route(const SDL_Event& e, SDL_Keymod shift, EventSink& sink);

@@ -108,7 +108,7 @@ void SdlPlatform::set_scale(int scale) {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     scale_ = scale;
-    router_ = EventRouter(scale_);
+    router_.set_scale(scale_);
 }
 
 display_area::PixelView SdlPlatform::pixels() {
@@ -148,11 +148,15 @@ void SdlPlatform::show_picture(const Picture& picture) {
     if (new_picture) {
         display_area::draw_picture(view, picture, scale_);
         in_surface_ = {&picture, view.pixels};
+    } else if (take_turn_ != nullptr) {
+        // A page's canvas keeps showing what it was last given; giving it the same again only
+        // kept the browser's compositor busy while the user's input waited (Firefox, beside other work).
+        return;
     }
     update_window(view, display_area::picture_rect(view, scale_), "the picture could not be shown");
     // Where the window system draws only in its turn, a new picture gets one at once: it is then
     // on screen while the program waits, for its whole pass, not from the next event pump on.
-    if (new_picture && take_turn_ != nullptr) take_turn_(true);
+    if (take_turn_ != nullptr) take_turn_(true);
 }
 
 void SdlPlatform::event_pump(Form1& form) {

@@ -196,6 +196,16 @@ TEST(Routing, AtScale2PositionsAreDevicePixelsOfTheLargerWindow) {
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"move 0 0 0 0", last_inner.str(), "click"}));
 }
 
+// A page's viewport may change under a finger (a phone turned mid-tap): the press stays one.
+TEST(Routing, APressUnderWayOutlastsAScaleChange) {
+    EventRouter router(2);
+    Recorder recorder;
+    router.route(by_finger(down(1000, 700)), KMOD_NONE, recorder);
+    router.set_scale(1);
+    router.route(by_finger(up(500, 350)), KMOD_NONE, recorder);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"click"}));
+}
+
 class Routing : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(Routing, TurnsSdlEventsIntoHandlerCalls) {
