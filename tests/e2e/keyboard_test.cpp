@@ -22,6 +22,7 @@ struct CommandKeys {
 };
 constexpr CommandKeys main_keys{"MainKeys", XK_plus, XK_minus, XK_asterisk, XK_slash};
 constexpr CommandKeys keypad_keys{"Keypad", XK_KP_Add, XK_KP_Subtract, XK_KP_Multiply, XK_KP_Divide};
+void PrintTo(const CommandKeys& keys, std::ostream* out) { *out << keys.name; }
 
 class CommandKey : public Scenario, public ::testing::WithParamInterface<std::tuple<Desktop, CommandKeys>> {
 protected:

@@ -41,8 +41,12 @@ Enough changes(std::size_t count) {
 }
 
 Enough still(Clock::duration quiet) {
-    return
-        [=](const Trace& t) { return t.still_for() >= quiet && t.passes_still() >= 5 && t.passes_since_input() >= 5; };
+    return [=](const Trace& t) {
+        // A page draws only a new picture: there a still picture is one that stays for as long as
+        // a browser may take to hand the page its input.
+        if (t.composited()) return t.still_for() >= std::max<Clock::duration>(quiet, page_input_time);
+        return t.still_for() >= quiet && t.passes_still() >= 5 && t.passes_since_input() >= 5;
+    };
 }
 
 void Scenario::TearDown() {
@@ -364,11 +368,12 @@ int Scenario::expect_step(KeySym key, const std::function<int(int)>& change, con
 
 int Scenario::stop_rotation(KeySym key) {
     const Trace t = record([&] { type(key); }, still());
-    const std::optional<int> stopped = t.last_seen();
-    if (!still()(t) || !stopped || *stopped < 0)
+    // A page that stops at once draws nothing more: it stays at the picture the trace began with.
+    const int stopped = t.last_seen().value_or(t.from());
+    if (!still()(t) || stopped < 0)
         throw std::runtime_error(std::string("the rotation did not come to a stop on one of the pictures after '") +
                                  XKeysymToString(key) + "': " + t.text());
-    return *stopped;
+    return stopped;
 }
 
 std::string Scenario::save_screenshot(const std::string& test_name, const std::string& reason) {

@@ -76,6 +76,8 @@ struct Desktop {
 };
 std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
+// A failing scenario names its desktop, not its bytes.
+inline void PrintTo(const Desktop& desktop, std::ostream* out) { *out << name_of(desktop); }
 // Windows, at `scale` times the standard density (LogPixels 96 x scale). A Windows desktop
 // always has a window manager, and Wine takes no keyboard focus without one: openbox.
 // Under Wine the program waits for the X server to copy each picture before it draws the next
@@ -116,7 +118,10 @@ using Enough = std::function<bool(const Trace&)>;
 Enough changes(std::size_t count);
 // Once the picture has stayed the same for five passes since the last change and since the
 // input: an input acts in the pass after the one during which it arrived. `quiet` guards
-// against a program that stalls.
+// against a program that stalls. A page draws nothing while its picture stays, so there the
+// picture must stay for `page_input_time` since the input and the last change: the longest a
+// browser was seen to take to hand the page a key beside other work is well within it.
+constexpr auto page_input_time = 2s;
 Enough still(Clock::duration quiet = 50ms);
 
 // One scenario: a private X server, the program in it and the test's eyes and hands on it.

@@ -57,6 +57,7 @@ public:
     // Marks a trace of a page in a browser, whose drawings are the browser's composites, not
     // the program's passes: it is judged folded (see folded()).
     void mark_composited() { composited_ = true; }
+    bool composited() const { return composited_; }
 
     int from() const { return from_; }
     std::size_t passes() const { return shown_.size(); }
