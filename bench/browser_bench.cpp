@@ -11,12 +11,13 @@
 //   Delay's cost per count in the engine's WebAssembly, from the program's own passes with the
 //     rotation stopped: (a pass with the pointer where Delay is longest - a pass at k = 0) / its
 //     counts, beside the native build's cost per count at the same spin count, measured in this
-//     process right before and after each page;
+//     process right before and after each page; the fastest of each, as load only slows a busy wait;
 //   the page's weight, raw and gzip -9, in both forms, beside the 24 pictures' own bytes.
 // WEB_BUILD is scripts/build-web.sh's folder, FRAMES_DIR the pictures the program carries.
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -221,6 +222,7 @@ const std::regex passes_line("passes ([0-9]+) in ([0-9.]+) ms by ([A-Za-z.]+)");
 // the next two (a change of pace settles in them; so does a just-in-time compiler's top tier).
 struct Passes {
     double ms = 0;
+    double fastest_ms = 0;  // the least disturbed of the lines
     std::string turn;
 };
 
@@ -242,6 +244,7 @@ Passes time_passes(Session& page, int lines) {
         std::chrono::seconds(lines * 3 + 10));
     if (ms.empty()) throw std::runtime_error("no passes logged");
     p.ms = median(ms);
+    p.fastest_ms = *std::min_element(ms.begin(), ms.end());
     return p;
 }
 
@@ -369,13 +372,14 @@ Figures measure(Engine engine, const Pages& pages, const kit::StaticServer& serv
         f.bare_ms.push_back(bare.ms);
         f.program_ms.push_back(program.fast.ms);
         f.pass_ratio.push_back(program.fast.ms / bare.ms);
-        f.page_ns.push_back((program.slow.ms - program.fast.ms) * 1e6 / slow_counts);
-        f.native_ns.push_back(median(native));
+        // A busy wait only ever takes longer on a shared machine: each side's fastest.
+        f.page_ns.push_back((program.slow.fastest_ms - program.fast.ms) * 1e6 / slow_counts);
+        f.native_ns.push_back(*std::min_element(native.begin(), native.end()));
         f.delay_ratio.push_back(f.page_ns.back() / f.native_ns.back());
         progress(name + ": a pass " + fmt("%.1f µs", program.fast.ms * 1000) + ", bare loop " +
-                 fmt("%.1f µs", bare.ms * 1000) + " (" + f.turn + "); slow pass " + fmt("%.1f ms", program.slow.ms) +
-                 ", Delay " + fmt("%.1f ns", f.page_ns.back()) + " a count, native " +
-                 fmt("%.1f ns", f.native_ns.back()));
+                 fmt("%.1f µs", bare.ms * 1000) + " (" + f.turn + "); slow pass " +
+                 fmt("%.1f ms", program.slow.fastest_ms) + ", Delay " + fmt("%.1f ns", f.page_ns.back()) +
+                 " a count, native " + fmt("%.1f ns", f.native_ns.back()));
     }
     f.load_to = load_now();
     return f;
@@ -481,7 +485,8 @@ int main(int argc, char** argv) {
         o << "Measured " << date << " in Xvfb at device pixel ratio 1, " << sysconf(_SC_NPROCESSORS_ONLN)
           << " cores. Each figure is a median, beside its floor taken in turn with it in the same engine; the ratio "
              "(in bold) is the median of the paired ratios of time. Start-up: 7 starts of each; passes: 3 rounds of "
-             "5 seconds; the native `Delay` right before and after each round's page, at the same spin count ("
+             "5 seconds; `Delay`: the fastest of the page's 5 seconds of slow passes and of the native build's 10 "
+             "waits of 0.2 s right before and after them, at the same spin count ("
           << grouped(static_cast<double>(delay_counts(spin_count_at(slow_x, slow_y)))) << " counts).\n\n";
         o << table(all) << "\n";
         o << "| Page weight, gzip -9 | Measured | Floor | Ratio | Goal |\n|---|---|---|---|---|\n";
