@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "animation/delay.h"
+#include "delay_cost.h"
 #include "first_frame_watch.h"
 #include "frames/decode.h"
 #include "frames/embedded_frames.h"
@@ -31,6 +32,7 @@
 #include "measure.h"
 #include "window/display_area.h"
 
+using bench::delay_ns_per_count;
 using bench::median;
 using bench::now_ns;
 
@@ -138,19 +140,6 @@ Startup measure_startup(kit::XServer& server, const std::string& viewer, const s
     s.viewer_hwm = median(vhwm);
     s.floor_hwm = median(fhwm);
     return s;
-}
-
-// Nanoseconds per count of Delay's work at spin count k, over at least `min_seconds`.
-double delay_ns_per_count(float k, double min_seconds) {
-    const std::int64_t counts = delay_counts(k);
-    std::int64_t done = 0;
-    const std::int64_t t0 = now_ns();
-    std::int64_t t1 = t0;
-    do {
-        done += busy_wait(counts);
-        t1 = now_ns();
-    } while ((t1 - t0) * 1e-9 < min_seconds);
-    return static_cast<double>(t1 - t0) / static_cast<double>(done);
 }
 
 // One pass at k = 0, the viewer against the bare loop, in alternating rounds.

@@ -27,6 +27,8 @@ user_pref("browser.shell.checkDefaultBrowser", false);
 user_pref("browser.startup.homepage_override.mstone", "ignore");
 user_pref("browser.sessionstore.resume_from_crash", false);
 )";
+// Firefox's way to write what pages log to the console to its standard output.
+constexpr const char* firefox_console_preference = "user_pref(\"devtools.console.stdout.content\", true);\n";
 
 // What the command line of an engine's process that runs pages holds.
 const char* page_process_mark(Engine engine) {
@@ -50,7 +52,7 @@ std::string name_of(Engine engine) {
 }
 
 Browser::Browser(Engine engine, XServer& server, const std::string& url, double density, int width, int height,
-                 const std::vector<std::string>& flags)
+                 const std::vector<std::string>& flags, bool console)
     : engine_(engine) {
     char folder[] = "/tmp/torvane-browser-XXXXXX";
     if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make the browser's profile folder");
@@ -71,18 +73,21 @@ Browser::Browser(Engine engine, XServer& server, const std::string& url, double 
                        "--no-default-browser-check", "--password-store=basic", "--window-position=0,0",
                        "--window-size=" + in_dips(width) + "," + in_dips(height),
                        "--force-device-scale-factor=" + std::to_string(density)};
+            if (console) command.push_back("--enable-logging=stderr");
             command.insert(command.end(), flags.begin(), flags.end());
             command.push_back("--app=" + url);
             break;
         }
         case Engine::firefox:
-            std::ofstream(profile_ + "/user.js") << firefox_preferences;
+            std::ofstream(profile_ + "/user.js") << firefox_preferences << (console ? firefox_console_preference : "");
             server.set_desktop_dpi(static_cast<int>(std::lround(96 * density)));
             command = {"firefox-esr", "--no-remote", "--profile", profile_, "--kiosk", url};
             env["MOZ_ENABLE_WAYLAND"] = "0";
             break;
         case Engine::webkit:
+            // Despite its name, the setting writes them to standard error.
             command = {minibrowser, "--full-screen", url};
+            if (console) command.insert(command.begin() + 1, "--enable-write-console-messages-to-stdout=true");
             env["GDK_SCALE"] = std::to_string(static_cast<int>(std::lround(density)));
             env["GDK_BACKEND"] = "x11";
             break;
@@ -107,6 +112,10 @@ std::optional<double> Browser::page_cpu_seconds() const {
         if (const std::optional<double> used = cpu_seconds(pid, Threads::main)) total = total.value_or(0) + *used;
     }
     return total;
+}
+
+const std::string& Browser::page_console() {
+    return engine_ == Engine::firefox ? program_->output() : program_->error_output();
 }
 
 DevTools& Browser::devtools() {

@@ -26,15 +26,19 @@ public:
     // device scale factor; the desktop's Xft.dpi for Firefox; GDK_SCALE (whole numbers) for
     // WebKit, which needs a window manager to go full screen. Chromium's window is `width` x
     // `height` device pixels at the top-left of the screen; the others cover the screen.
-    // `flags` go to Chromium besides the kit's own.
+    // `flags` go to Chromium besides the kit's own. With `console`, the engine writes what its
+    // pages log to the console among its output (page_console()).
     Browser(Engine engine, XServer& server, const std::string& url, double density, int width, int height,
-            const std::vector<std::string>& flags = {});
+            const std::vector<std::string>& flags = {}, bool console = false);
     ~Browser();
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;
 
     Engine engine() const { return engine_; }
     Program& program() { return *program_; }
+    // Where the engine writes the console's lines when asked to: Firefox to its standard output,
+    // the others to their standard error; each line holds the logged text.
+    const std::string& page_console();
     // The processor time the page's program has used so far, in seconds: that of the main
     // threads of the engine's processes where pages run (their other threads render, in WebKit
     // composite too); nullopt when there is none.
