@@ -3,52 +3,26 @@
 
 #include <X11/keysym.h>
 
-#include <cstdio>
-
 namespace e2e {
 namespace {
 
-// Where the pointer gives about the start-up spin count of 1,000,000 (x 511, y 98 units).
-constexpr Point start_up_pace_spot{509, 197};
-
 class PointerSpeed : public Scenario, public ::testing::WithParamInterface<Desktop> {};
 
-// The figures go to the log. The pace is compared per second of the program's processor time,
-// which the machine's load does not change, since the wait between pictures is a count on the
-// processor; the slow spot is still measured in turns with a spot of the start-up pace.
+// The slow spot is measured in turns with a spot of the start-up pace.
 TEST_P(PointerSpeed, TopLeftIsMuchFasterAndBottomRightSlowerThanTheStartUpPace) {
     start_program(GetParam());
     await_animation();
-    const Passes start_up = passes_during(2s);
-
-    // A page gets the pointer in whole CSS pixels: at device scale factor 1.5 the spot (2, 2)
-    // would fall on the border. The spot (4, 4) is as fast.
-    move_to(in_browser() ? Point{4, 4} : fastest_spot);
-    const Passes fastest = passes_during(1s);
-
-    Passes slowest, start_up_spot;
+    Paces paces;
+    paces.start_up = passes_during(2s);
+    move_to(in_browser() ? page_fastest_spot : fastest_spot);
+    paces.fastest = passes_during(1s);
     for (int turn = 0; turn < 8; ++turn) {
         move_to(start_up_pace_spot);
-        start_up_spot += passes_during(400ms);
+        paces.start_up_spot += passes_during(400ms);
         move_to(slowest_spot);
-        slowest += passes_during(400ms);
+        paces.slowest += passes_during(400ms);
     }
-    std::printf(
-        "pictures per second of the program's processor time (of the clock's): start-up %.1f (%.1f), "
-        "top-left %.1f (%.1f), at the start-up spin count %.1f (%.1f), bottom-right %.1f (%.1f)\n",
-        start_up.per_cpu_second(), start_up.per_second(), fastest.per_cpu_second(), fastest.per_second(),
-        start_up_spot.per_cpu_second(), start_up_spot.per_second(), slowest.per_cpu_second(), slowest.per_second());
-    RecordProperty("start_up_per_second", std::to_string(start_up.per_second()));
-    RecordProperty("top_left_per_second", std::to_string(fastest.per_second()));
-    RecordProperty("bottom_right_per_second", std::to_string(slowest.per_second()));
-    ASSERT_GT(start_up.count, 0) << "the animation did not run at start-up";
-    ASSERT_GT(start_up.cpu_seconds, 0) << "the program's processor time could not be read";
-    EXPECT_GT(fastest.per_cpu_second(), 4 * start_up.per_cpu_second())
-        << "top-left: " << fastest.per_cpu_second() << " pictures per processor second against "
-        << start_up.per_cpu_second() << " at start-up";
-    EXPECT_LT(slowest.per_cpu_second(), 0.8 * start_up_spot.per_cpu_second())
-        << "bottom-right: " << slowest.per_cpu_second() << " pictures per processor second against "
-        << start_up_spot.per_cpu_second() << " at the start-up spin count";
+    expect_paces(paces, "the pointer");
 }
 
 // At every display scale, since the pointer's position is read in the window's own units.

@@ -58,32 +58,23 @@ TEST_P(Touch, DoubleTapEndsTheProgram) {
     expect_page_unmoved();
 }
 
-// Dragged to the top-left, the finger makes the rotation much faster than at start-up; dragged to the
-// bottom-right, slower than at the start-up pace's spot. Counted per processor second, as the
-// pointer's speed is (pointer_test.cpp).
+// A finger down somewhere in the middle and dragged to a corner sets the pace that stays when it
+// lifts, as the pointer's does (pointer_test.cpp).
 class TouchPointerSpeed : public Touch {};
 
 TEST_P(TouchPointerSpeed, ADragSetsTheSpeed) {
     start_program(GetParam());
     await_animation();
-    const Passes start_up = passes_during(2s);
-    // Down somewhere in the middle, and then dragged to a corner, where the pace stays when it lifts.
-    const Point middle{256, 192};
     const auto drag_to = [&](Point corner) {
-        touch(middle, {corner});
+        touch({256, 192}, {corner});
         return passes_during(1s);
     };
-    const Passes fastest = drag_to({4, 4});
-    const Passes start_up_spot = drag_to({509, 197});
-    const Passes slowest = drag_to({509, 383});
-    std::printf(
-        "pictures per processor second: start-up %.1f, top-left %.1f, at the start-up spin count %.1f, "
-        "bottom-right %.1f\n",
-        start_up.per_cpu_second(), fastest.per_cpu_second(), start_up_spot.per_cpu_second(), slowest.per_cpu_second());
-    ASSERT_GT(start_up.cpu_seconds, 0) << "the program's processor time could not be read";
-    EXPECT_GT(fastest.per_cpu_second(), 4 * start_up.per_cpu_second()) << "a drag to the top-left did not speed up";
-    EXPECT_LT(slowest.per_cpu_second(), 0.8 * start_up_spot.per_cpu_second())
-        << "a drag to the bottom-right did not slow down";
+    Paces paces;
+    paces.start_up = passes_during(2s);
+    paces.fastest = drag_to(page_fastest_spot);
+    paces.start_up_spot = drag_to(start_up_pace_spot);
+    paces.slowest = drag_to(slowest_spot);
+    expect_paces(paces, "a drag");
     expect_page_unmoved();
 }
 

@@ -1,6 +1,8 @@
 #include "kit/browser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,7 +100,12 @@ Browser::Browser(Engine engine, XServer& server, const std::string& url, double 
 
 Browser::~Browser() {
     devtools_.reset();
+    // An engine's helper processes outlive its main one for a while and write into the profile
+    // meanwhile (WebKit's cache, Chromium's network state): they end before it is removed.
+    const std::vector<pid_t> helpers = descendants(program_->pid());
+    for (const pid_t pid : helpers) kill(pid, SIGKILL);
     program_.reset();
+    wait_until([&] { return std::none_of(helpers.begin(), helpers.end(), running); }, std::chrono::seconds(5));
     std::error_code ignored;
     std::filesystem::remove_all(profile_, ignored);
 }

@@ -106,7 +106,12 @@ std::string DevTools::call(const std::string& method, const std::string& params)
     send_text(R"({"id":)" + std::to_string(id) + R"(,"method":")" + method + R"(","params":)" + params + "}");
     const std::string reply_to = R"({"id":)" + std::to_string(id) + ",";
     for (;;) {
-        const std::string message = read_message();
+        std::string message;
+        try {
+            message = read_message();
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(std::string(e.what()) + " to " + method);
+        }
         if (message.rfind(reply_to, 0) != 0) continue;  // an event, or an older reply
         const std::size_t result = message.find(R"("result":)");
         if (result == std::string::npos) throw std::runtime_error("DevTools: " + method + " failed: " + message);

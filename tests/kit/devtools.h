@@ -30,7 +30,8 @@ private:
 
     int socket_ = -1;
     int next_id_ = 1;
-    std::chrono::steady_clock::duration timeout_ = std::chrono::seconds(10);
+    // A page takes input only in its turn: at load 14 on two cores a reply was seen to take over 10 s.
+    std::chrono::steady_clock::duration timeout_ = std::chrono::seconds(30);
 };
 
 }  // namespace kit

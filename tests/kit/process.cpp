@@ -183,6 +183,12 @@ std::vector<pid_t> descendants(pid_t pid) {
     return found;
 }
 
+bool running(pid_t pid) {
+    std::istringstream fields = stat_fields("/proc/" + std::to_string(pid) + "/stat");
+    std::string state;
+    return fields >> state && state != "Z" && state != "X";
+}
+
 std::optional<long> status_kib(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)

@@ -63,6 +63,8 @@ std::optional<double> cpu_seconds(pid_t pid, Threads threads = Threads::all);
 
 // The processes that `pid` started, and theirs, and so on: running ones only.
 std::vector<pid_t> descendants(pid_t pid);
+// Whether process `pid` is there and has not ended (a zombie has).
+bool running(pid_t pid);
 
 // A size field of /proc/PID/status ("VmRSS", "VmHWM" ...) in KiB; nullopt when the process
 // or the field is not there.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -304,6 +305,26 @@ Scenario::Passes Scenario::passes_during(Clock::duration span) {
     const std::optional<double> cpu_at_end = cpu();
     if (cpu_at_start && cpu_at_end) passes.cpu_seconds = *cpu_at_end - *cpu_at_start;
     return passes;
+}
+
+void Scenario::expect_paces(const Paces& p, const std::string& by) {
+    std::printf(
+        "pictures per second of the program's processor time (of the clock's): start-up %.1f (%.1f), "
+        "top-left %.1f (%.1f), at the start-up spin count %.1f (%.1f), bottom-right %.1f (%.1f)\n",
+        p.start_up.per_cpu_second(), p.start_up.per_second(), p.fastest.per_cpu_second(), p.fastest.per_second(),
+        p.start_up_spot.per_cpu_second(), p.start_up_spot.per_second(), p.slowest.per_cpu_second(),
+        p.slowest.per_second());
+    RecordProperty("start_up_per_second", std::to_string(p.start_up.per_second()));
+    RecordProperty("top_left_per_second", std::to_string(p.fastest.per_second()));
+    RecordProperty("bottom_right_per_second", std::to_string(p.slowest.per_second()));
+    ASSERT_GT(p.start_up.count, 0) << "the animation did not run at start-up";
+    ASSERT_GT(p.start_up.cpu_seconds, 0) << "the program's processor time could not be read";
+    EXPECT_GT(p.fastest.per_cpu_second(), 4 * p.start_up.per_cpu_second())
+        << by << " at the top-left: " << p.fastest.per_cpu_second() << " pictures per processor second against "
+        << p.start_up.per_cpu_second() << " at start-up";
+    EXPECT_LT(p.slowest.per_cpu_second(), 0.8 * p.start_up_spot.per_cpu_second())
+        << by << " at the bottom-right: " << p.slowest.per_cpu_second() << " pictures per processor second against "
+        << p.start_up_spot.per_cpu_second() << " at the start-up spin count";
 }
 
 void Scenario::type(KeySym keysym) {

@@ -34,6 +34,11 @@ struct Point {
 };
 constexpr Point fastest_spot{2, 2};
 constexpr Point slowest_spot{509, 383};
+// A page gets the pointer in whole CSS pixels: at device pixel ratio 1.5 the spot (2, 2) would
+// fall on the border. This one is as fast.
+constexpr Point page_fastest_spot{4, 4};
+// Where the pointer gives about the start-up spin count of 1,000,000 (x 511, y 98 units).
+constexpr Point start_up_pace_spot{509, 197};
 // About 2 ms a pass: a key's effect shows at once, and a still picture is soon known to be still.
 constexpr Point quick_spot{60, 60};
 
@@ -208,6 +213,14 @@ protected:
     };
     static constexpr int minimum_passes = 3;
     Passes passes_during(Clock::duration span);
+    // The paces the pointer (or a finger, `by`) set: checks, per second of the program's processor
+    // time, which the machine's load does not change (the wait between pictures is a count on the
+    // processor), that the top-left is much faster than the start-up pace and the bottom-right
+    // slower than the start-up pace's spot; prints the figures and records them.
+    struct Paces {
+        Passes start_up, fastest, start_up_spot, slowest;
+    };
+    void expect_paces(const Paces& paces, const std::string& by);
 
     // Input from the user. Each returns once the program can have it: the X server has taken
     // it and the window manager or weston, if it intercepts it, has passed it on (settle).
