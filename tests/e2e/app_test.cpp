@@ -188,6 +188,43 @@ TEST_P(App, TakesANewVersionAsAWholeAndDropsTheOld) {
     expect_program_runs("in the new version");
 }
 
+// A new version that cannot be downloaded whole (a file missing on the server) is not taken:
+// the version in use stays, and runs.
+TEST_P(App, KeepsTheVersionInUseWhenANewOneFailsToDownload) {
+    const ScratchFolder scratch;
+    const fs::path old_site = site_version(scratch / "old");
+    const fs::path new_site = site_version(scratch / "new", 0x6e3aa5);
+    fs::remove(new_site / "torvane-512.png");
+
+    use_page_from(old_site.string(), sub_path);
+    start_program(GetParam());
+    await_animation();
+    await_worker_holds(old_site, true);
+    stop_site();
+    serve_site(new_site.string());
+    // The page starts once the new version's download has ended, here in failure.
+    reopen_page();
+    await_animation();
+    wait_until([&] { return site_server().requests("torvane-512.png") >= 1; }, 10s);
+    ASSERT_GE(site_server().requests("torvane-512.png"), 1)
+        << "the new version's worker never asked for the missing file";
+
+    reopen_page();
+    await_animation();
+    EXPECT_EQ(background(), page_background) << "the version in use was not kept";
+    if (GetParam().engine == Engine::chromium) {
+        const std::string only_old = "[\"torvane http://127.0.0.1:" + std::to_string(site_server().port()) + sub_path +
+                                     " " + version_of(old_site) + "\"]";
+        EXPECT_EQ(page_value("caches.keys()"), only_old) << "the caches are not the version in use's alone";
+    }
+    // And it still works with no network.
+    stop_site();
+    reopen_page();
+    await_animation();
+    EXPECT_EQ(background(), page_background) << "offline after a failed update, the version in use does not run";
+    expect_program_runs("offline after a failed update");
+}
+
 class AppInstall : public App {};
 
 TEST_P(AppInstall, ChromiumFindsItInstallable) {
@@ -206,6 +243,7 @@ TEST_P(AppInstall, ChromiumFindsItInstallable) {
     std::printf("Page.getInstallabilityErrors: %s\n", errors.c_str());
     EXPECT_EQ(errors, R"({"installabilityErrors":[]})") << "Chromium would not install the app";
     const std::string manifest = devtools().call("Page.getAppManifest");
+    std::printf("Page.getAppManifest: %s\n", manifest.substr(0, 400).c_str());
     EXPECT_NE(manifest.find(R"("errors":[])"), std::string::npos) << "the manifest has errors: " << manifest;
     EXPECT_NE(manifest.find(R"("url":")" + url + "torvane.webmanifest\""), std::string::npos)
         << "the manifest is not the site's: " << manifest.substr(0, 300);
