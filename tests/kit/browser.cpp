@@ -95,7 +95,21 @@ Browser::Browser(Engine engine, XServer& server, const std::string& url, double 
             break;
     }
     env["WAYLAND_DISPLAY"] = std::nullopt;
-    program_ = std::make_unique<Program>(std::move(command), server.display_name(), std::move(env));
+    command_ = std::move(command);
+    env_ = std::move(env);
+    display_ = server.display_name();
+    start();
+}
+
+void Browser::start() { program_ = std::make_unique<Program>(command_, display_, env_); }
+
+void Browser::restart() {
+    devtools_.reset();
+    // Chromium and Firefox end as they do at log-out, writing what they hold; 10 s is plenty.
+    program_->stop(10s);
+    std::error_code ignored;
+    std::filesystem::remove(profile_ + "/DevToolsActivePort", ignored);
+    start();
 }
 
 Browser::~Browser() {
@@ -141,10 +155,31 @@ DevTools& Browser::devtools() {
     return *devtools_;
 }
 
-StaticServer::StaticServer(const std::string& folder) {
-    server_ = std::make_unique<Program>(std::vector<std::string>{"python3", "-u", "-m", "http.server", "--bind",
-                                                                 "127.0.0.1", "--directory", folder, "0"},
-                                        std::nullopt);
+namespace {
+
+// http.server's own handler, for the folder under a sub-path (anything else is not found),
+// with no-store on every answer and the types of the page's files.
+constexpr const char* static_server = R"(import functools, http.server, sys
+folder, under, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'}
+    def translate_path(self, path):
+        return super().translate_path('/' + path[len(under):] if path.startswith(under) else '/.outside')
+    def end_headers(self):
+        self.send_header('Cache-Control', 'no-store')
+        super().end_headers()
+server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=folder))
+print('serving on port', server.server_address[1])
+server.serve_forever()
+)";
+
+}  // namespace
+
+StaticServer::StaticServer(const std::string& folder, const std::string& under, int port) : under_(under) {
+    server_ = std::make_unique<Program>(
+        std::vector<std::string>{"python3", "-u", "-c", static_server, folder, under, std::to_string(port)},
+        std::nullopt);
     const std::regex serving("port ([0-9]+)");
     const bool up = wait_until(
         [&] {
@@ -157,7 +192,16 @@ StaticServer::StaticServer(const std::string& folder) {
 }
 
 std::string StaticServer::url(const std::string& file) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + file;
+    return "http://127.0.0.1:" + std::to_string(port_) + under_ + file;
+}
+
+int StaticServer::requests(const std::string& file) {
+    // http.server logs each answer to its standard error: ... "GET /path HTTP/1.1" 200 -
+    const std::string asked = "\"GET " + under_ + file + " HTTP/";
+    const std::string& log = server_->error_output();
+    int count = 0;
+    for (std::size_t at = log.find(asked); at != std::string::npos; at = log.find(asked, at + 1)) ++count;
+    return count;
 }
 
 std::string file_url(const std::string& path) { return "file://" + path; }

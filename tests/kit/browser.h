@@ -35,6 +35,9 @@ public:
     Browser& operator=(const Browser&) = delete;
 
     Engine engine() const { return engine_; }
+    // Ends the browser as a user closes it, and starts it again in the same profile on the same
+    // page, as on a later day.
+    void restart();
     Program& program() { return *program_; }
     // Where the engine writes the console's lines when asked to: Firefox to its standard output,
     // the others to their standard error; each line holds the logged text.
@@ -48,21 +51,32 @@ public:
     DevTools& devtools();
 
 private:
+    void start();
+
     Engine engine_;
     std::string profile_;
+    std::vector<std::string> command_;
+    Environment env_;
+    std::string display_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<DevTools> devtools_;
 };
 
-// A static web server for one folder on 127.0.0.1, at a port the system picks (python3's).
+// A static web server for one folder on 127.0.0.1 (python3's), under the sub-path `under`
+// ("/" or "/a/b/"), at `port`, or at one the system picks when 0. Every answer says
+// Cache-Control: no-store, so that a browser's HTTP cache alone never carries a page.
 class StaticServer {
 public:
-    explicit StaticServer(const std::string& folder);
+    explicit StaticServer(const std::string& folder, const std::string& under = "/", int port = 0);
     // The address of `file` in the folder.
     std::string url(const std::string& file) const;
+    int port() const { return port_; }
+    // How many times `file` in the folder has been asked for so far.
+    int requests(const std::string& file);
 
 private:
     std::unique_ptr<Program> server_;
+    std::string under_;
     int port_ = 0;
 };
 

@@ -126,7 +126,8 @@ std::string DevTools::evaluate(const std::string& expression) {
         quoted += c == '\n' ? ' ' : c;
     }
     quoted += '"';
-    const std::string result = call("Runtime.evaluate", R"({"expression":)" + quoted + R"(,"returnByValue":true})");
+    const std::string result = call("Runtime.evaluate",
+                                    R"({"expression":)" + quoted + R"(,"returnByValue":true,"awaitPromise":true})");
     const std::size_t value = result.find(R"("value":)");
     if (value == std::string::npos) throw std::runtime_error("DevTools: " + expression + " gave " + result);
     // {"result":{"type":...,"value":V}}: V up to the two closing braces.

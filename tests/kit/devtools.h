@@ -20,7 +20,7 @@ public:
     // Runs `method` with `params` (a JSON object) and returns the reply's "result" object as
     // JSON text. Events that come meanwhile are passed over.
     std::string call(const std::string& method, const std::string& params = "{}");
-    // The value of the JavaScript `expression` in the page, as JSON text.
+    // The value of the JavaScript `expression` in the page, as JSON text; a promise's once it settles.
     std::string evaluate(const std::string& expression);
 
 private:

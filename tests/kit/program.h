@@ -33,6 +33,8 @@ public:
     // after `timeout` or once the program has ended.
     std::optional<Window> wait_for_window(Display* display, std::chrono::steady_clock::duration timeout);
     std::optional<ExitStatus> wait_for_exit(std::chrono::steady_clock::duration timeout);
+    // Asks it to end (SIGTERM), as a desktop does at log-out, and kills it after `grace`.
+    void stop(std::chrono::steady_clock::duration grace) { process_->stop(grace); }
     // Everything it wrote to standard output / standard error so far.
     const std::string& output();
     const std::string& error_output();

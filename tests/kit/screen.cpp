@@ -153,6 +153,22 @@ bool write_png(const Image& image, const std::string& path) {
     return ok;
 }
 
+std::optional<Image> read_png(const std::string& path) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return std::nullopt;
+    png.format = PNG_FORMAT_BGRA;  // in memory B, G, R, A: ARGB as a little-endian word
+    Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    const bool ok = png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    if (!ok) return std::nullopt;
+    return image;
+}
+
 int identify_frame(const std::uint32_t* pixels, int likely) { return catalogue().identify(pixels, likely); }
 
 std::optional<Mix> identify_mix(const std::uint32_t* drawn, int scale) {

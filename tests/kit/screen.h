@@ -44,6 +44,8 @@ std::optional<Image> grab(Display* display, Window window, int x, int y, int w, 
 
 // Writes `image` as a PNG file; false if it could not.
 bool write_png(const Image& image, const std::string& path);
+// A PNG file's pixels as ARGB, alpha in the top byte; nullopt if it cannot be read.
+std::optional<Image> read_png(const std::string& path);
 
 // Where the frame picture sits in the client area, and how much of it is visible: the
 // display area's inner area, cut off by the client area's bottom edge.

@@ -1,10 +1,13 @@
-// Writes the program's icon into a folder: torvane-N.png at each size of the icon theme,
-// torvane.svg, and torvane-N.rgba, the window's own picture as plain RGBA bytes (straight
-// alpha, rows top to bottom), which the program carries without needing a PNG decoder.
+// Writes the program's icon into a folder: torvane-N.png at each size of the icon theme and
+// of the web app, torvane.svg, torvane-N.rgba, the window's own picture as plain RGBA bytes
+// (straight alpha, rows top to bottom), which the program carries without needing a PNG
+// decoder, and the web app's full-bleed icons on the page's background: torvane-maskable-N.png
+// and iOS's torvane-touch-N.png.
 #include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render_frames/files.h"
@@ -23,7 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int icon_sizes[] = {TORVANE_ICON_SIZES};
+constexpr int web_icon_sizes[] = {TORVANE_WEB_ICON_SIZES};
 constexpr int window_icon_size = TORVANE_WINDOW_ICON_SIZE;
+constexpr int maskable_icon_size = TORVANE_MASKABLE_ICON_SIZE;
+constexpr int touch_icon_size = TORVANE_TOUCH_ICON_SIZE;
+constexpr const char* page_background = TORVANE_PAGE_BACKGROUND;  // "rrggbb"
+
+// A home screen may cut a maskable icon down to the circle of 80 % of its side about its
+// centre (the safe zone); iOS rounds its icon's corners. The mechanism goes into the square
+// inscribed in a slightly smaller circle, so that not even its anti-aliased edge is cut.
+constexpr double safe_diameter = 0.8;
+constexpr double drawn_diameter = 0.76;
 
 void check(cairo_status_t status, const fs::path& what) {
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(what.string() + ": " + cairo_status_to_string(status));
@@ -44,6 +58,26 @@ Surface image(const valvetrain::ValveTrain& train, int side, const fs::path& wha
     const Surface icon(render::record_icon(train, side), cairo_surface_destroy);
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side), cairo_surface_destroy);
     paint(surface.get(), icon.get(), what);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+// The icon on an opaque square of the page's background, the mechanism within the safe zone.
+Surface full_bleed_image(const valvetrain::ValveTrain& train, int side, const fs::path& what) {
+    static_assert(drawn_diameter < safe_diameter);
+    const double inner = std::floor(side * drawn_diameter / std::sqrt(2.0));
+    const Surface icon(render::record_icon(train, inner), cairo_surface_destroy);
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side), cairo_surface_destroy);
+    const unsigned long rgb = std::stoul(page_background, nullptr, 16);
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_paint(cr);
+    const double at = std::round((side - inner) / 2);
+    cairo_set_source_surface(cr, icon.get(), at, at);
+    cairo_paint(cr);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    check(status, what);
     cairo_surface_flush(surface.get());
     return surface;
 }
@@ -80,11 +114,11 @@ int main(int argc, char** argv) {
         const fs::path dir = argv[1];
         fs::create_directories(dir);
         const valvetrain::ValveTrain train;
-        for (const int side : icon_sizes) {
+        const auto write_png = [&](int side) {
             const fs::path png = dir / ("torvane-" + std::to_string(side) + ".png");
-            const Surface icon = image(train, side, png);
-            check(cairo_surface_write_to_png(icon.get(), png.c_str()), png);
-        }
+            check(cairo_surface_write_to_png(image(train, side, png).get(), png.c_str()), png);
+        };
+        for (const int side : icon_sizes) write_png(side);
         const fs::path rgba = dir / ("torvane-" + std::to_string(window_icon_size) + ".rgba");
         render::write_file(rgba, straight_rgba(image(train, window_icon_size, rgba).get()));
 
@@ -96,6 +130,13 @@ int main(int argc, char** argv) {
         paint(vector.get(), icon.get(), svg);
         cairo_surface_finish(vector.get());
         check(cairo_surface_status(vector.get()), svg);
+
+        // After the SVG, which names its parts by a count of cairo's surfaces so far.
+        for (const int side : web_icon_sizes) write_png(side);
+        for (const auto& [name, side] : {std::pair{"maskable", maskable_icon_size}, {"touch", touch_icon_size}}) {
+            const fs::path png = dir / ("torvane-" + std::string(name) + "-" + std::to_string(side) + ".png");
+            check(cairo_surface_write_to_png(full_bleed_image(train, side, png).get(), png.c_str()), png);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render_icon: %s\n", e.what());
         return 1;

@@ -147,15 +147,33 @@ void Scenario::start_wayland_program() {
     watch_ = std::make_unique<FrameWatch>(display(), window_, scale_, origin_, Painter::compositor);
 }
 
+void Scenario::use_page_from(const std::string& folder, const std::string& under) {
+    page_folder_ = folder;
+    site_under_ = under;
+}
+
+void Scenario::serve_site(const std::string& folder) {
+    web_server_ = std::make_unique<StaticServer>(folder, site_under_, site_port_);
+    site_port_ = web_server_->port();
+}
+
+void Scenario::reopen_page() {
+    watch_.reset();
+    browser_->restart();
+    show_page(name_of(browser_->engine()));
+}
+
 void Scenario::open_page(const Desktop& desktop) {
     const std::filesystem::path build = TORVANE_WEB_BUILD;
-    const std::filesystem::path page = desktop.session == Session::browser_site ? build / "site" / "torvane.html"
-                                                                                : build / "torvane.html";
+    const bool site = desktop.session == Session::browser_site;
+    const std::filesystem::path page = !page_folder_.empty() ? std::filesystem::path(page_folder_) / "torvane.html"
+                                       : site                ? build / "site" / "torvane.html"
+                                                             : build / "torvane.html";
     if (!std::filesystem::exists(page))
         throw std::runtime_error("there is no " + page.string() + ": build it with scripts/build-web.sh");
     std::string url = file_url(page.string());
-    if (desktop.session == Session::browser_site) {
-        web_server_ = std::make_unique<StaticServer>(page.parent_path().string());
+    if (site) {
+        serve_site(page.parent_path().string());
         url = web_server_->url("torvane.html");
     }
     // Chromium's DevTools give the scenarios a finger, and the page's own view of itself.
@@ -163,10 +181,12 @@ void Scenario::open_page(const Desktop& desktop) {
     if (desktop.engine == Engine::chromium) flags.push_back("--remote-debugging-port=0");
     browser_ = std::make_unique<Browser>(desktop.engine, *server_, url, desktop.density, browser_screen_.x,
                                          browser_screen_.y, flags);
+    show_page(name_of(desktop.engine));
+}
+
+void Scenario::show_page(const std::string& engine) {
     const std::optional<Window> w = program().wait_for_window(display(), browser_start_time);
-    if (!w)
-        throw std::runtime_error(name_of(desktop.engine) +
-                                 " showed no window; its stderr: " + one_line(program().error_output()));
+    if (!w) throw std::runtime_error(engine + " showed no window; its stderr: " + one_line(program().error_output()));
     window_ = *w;
     // With no window manager nobody gives Chromium the keyboard focus; a user's click would.
     XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
@@ -361,9 +381,11 @@ void Scenario::touch(Point down, const std::vector<Point>& moves) {
     send("touchEnd", "[]");
 }
 
-std::string Scenario::page_value(const std::string& expression) {
+std::string Scenario::page_value(const std::string& expression) { return devtools().evaluate(expression); }
+
+DevTools& Scenario::devtools() {
     if (!browser_ || browser_->engine() != Engine::chromium) throw std::runtime_error("asking the page needs Chromium");
-    return browser_->devtools().evaluate(expression);
+    return browser_->devtools();
 }
 
 void Scenario::settle() {

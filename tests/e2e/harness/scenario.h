@@ -234,8 +234,22 @@ protected:
     // A finger on the page in Chromium, through its DevTools (Xvfb has no touch device), at
     // positions as the pointer's: down, then on to each of `moves` in turn, then up.
     void touch(Point down, const std::vector<Point>& moves = {});
-    // The page's own JavaScript `expression`, evaluated in Chromium, as JSON text.
+    // The page's own JavaScript `expression`, evaluated in Chromium, as JSON text (a promise's
+    // once it settles).
     std::string page_value(const std::string& expression);
+    // Chromium's DevTools connection to the page.
+    DevTools& devtools();
+
+    // The page from `folder` (the single file's, or site/ itself, served under the sub-path
+    // `under`) in place of the build's; before start_program.
+    void use_page_from(const std::string& folder, const std::string& under = "/");
+    // site/'s web server, while it runs; stopped; `folder` served in its place, at the same address.
+    StaticServer& site_server() { return *web_server_; }
+    void stop_site() { web_server_.reset(); }
+    void serve_site(const std::string& folder);
+    // Ends the browser as a user closes it, starts it again in the same profile on the same
+    // page, and waits for the display area.
+    void reopen_page();
 
     // Types `key` at a still picture; checks that the picture changes once, by `change`, and
     // stays; returns the picture it stays at.
@@ -261,6 +275,8 @@ private:
     // Starts weston and the program in it.
     void start_wayland_program();
     void open_page(const Desktop& desktop);
+    // Waits for the browser's window and the display area in it.
+    void show_page(const std::string& engine);
     // Waits until `window_` shows the display area and returns where: a page's, or the
     // program's surface in weston's output.
     Origin await_display_area(Clock::duration timeout);
@@ -269,6 +285,9 @@ private:
     std::unique_ptr<Weston> weston_;
     std::unique_ptr<WinePrefix> wine_;  // the Windows program's, for this run alone
     std::unique_ptr<StaticServer> web_server_;
+    std::string page_folder_;  // empty: the build's
+    std::string site_under_ = "/";
+    int site_port_ = 0;
     std::unique_ptr<Browser> browser_;
     Point browser_screen_{0, 0};  // the kit's screen, in a browser, which its window covers
     std::unique_ptr<Program> program_;
