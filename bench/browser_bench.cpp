@@ -39,6 +39,7 @@
 #include "kit/frame_watch.h"
 #include "kit/input.h"
 #include "kit/program.h"
+#include "kit/scratch_folder.h"
 #include "kit/screen.h"
 #include "kit/wait.h"
 #include "kit/x_server.h"
@@ -103,10 +104,7 @@ float spin_count_at(int x, int y) {
 // page decodes. Removed afterwards.
 class Pages {
 public:
-    Pages(const fs::path& web_build, const fs::path& frames) {
-        char folder[] = "/tmp/torvane-browser-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make the pages' folder");
-        dir_ = folder;
+    Pages(const fs::path& web_build, const fs::path& frames) : dir_("torvane-browser-bench") {
         for (const char* file : {"torvane.html", "torvane.js", "torvane.wasm"})
             fs::create_symlink(fs::absolute(web_build / "site" / file), dir_ / file);
         for (const char* file : {"browser_count.js", "browser_floor.html", "browser_launch.html"})
@@ -122,14 +120,10 @@ public:
         page.insert(head + 6, "\n<script src=\"browser_count.js\"></script>");
         std::ofstream(dir_ / "counted.html") << page;
     }
-    ~Pages() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    const fs::path& dir() const { return dir_; }
+    const fs::path& dir() const { return dir_.path(); }
 
 private:
-    fs::path dir_;
+    kit::ScratchFolder dir_;
 };
 
 // The floor page's query: what to do, and the program's geometry at scale 1.

@@ -1,8 +1,8 @@
 // Loaded by the browser benchmark ahead of the program's page and the floor page's loop: counts
 // passes by their turn, the one task each pass with nothing new to show waits for (the program's
-// event pump, src/window/desktop_web.cpp): scheduler.yield() where the engine has it, else a
-// message to itself through a MessageChannel. Logs them every second to the console, with the
-// turn taken: "passes N in T ms by scheduler.yield".
+// event pump, src/window/desktop_web.cpp): a message to itself through a MessageChannel. Logs
+// them every second to the console, with the turn taken: "passes N in T ms by MessageChannel".
+// scheduler.yield() is counted too, should a page ever take that turn.
 'use strict';
 {
     let passes = 0, from = performance.now();

@@ -61,15 +61,16 @@ EM_JS(void, show_failure, (const char* line), {
 // Firefox was seen to drop a picture now and then, which the browser had rendered but the
 // compositor replaced before it reached the screen. Every turn then waits for a task: not a
 // timer (clamped to about 100 a second) nor a frame (60 a second), which would cap the loop
-// where nothing moves. The task is scheduler.yield() where the browser has it, a message to
-// ourselves otherwise (setImmediate under node, where a message port would keep the process alive).
+// where nothing moves. The task is a message to ourselves, which waits its turn behind the
+// browser's own tasks: scheduler.yield() goes before them, and with a still picture Chromium then
+// never ran its own (a DevTools command, a service worker starting). Under node, where a message
+// port would keep the process alive, setImmediate.
 EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
     if (typeof document === 'undefined') return new Promise(resolve => setImmediate(resolve));
     if (new_picture) {
         await new Promise(requestAnimationFrame);
         await new Promise(requestAnimationFrame);
     }
-    if (globalThis.scheduler && scheduler.yield) return scheduler.yield();
     if (!Module.torvaneTurn) {
         const channel = new MessageChannel();
         Module.torvaneTurn = {port: channel.port2, resolve: null};

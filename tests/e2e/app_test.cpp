@@ -13,6 +13,7 @@
 
 #include "harness/scenario.h"
 #include "kit/devtools.h"
+#include "kit/scratch_folder.h"
 
 namespace e2e {
 namespace {
@@ -37,26 +38,6 @@ std::string quoted(const fs::path& p) {
     s.push_back('\'');
     return s;
 }
-
-// A folder of the test's own, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "torvane-app-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 // A copy of the built site/ at `to`, its page's background `rgb` (the build's when 0), stamped by
 // the build's own step (cmake/site_app.js) as the version it then is.
@@ -154,7 +135,7 @@ TEST_P(App, WorksWithNoNetworkAfterOneVisit) {
 }
 
 TEST_P(App, TakesANewVersionAsAWholeAndDropsTheOld) {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch("torvane-app");
     const fs::path old_site = site_version(scratch / "old");
     constexpr std::uint32_t new_background = 0x6e3aa5;
     const fs::path new_site = site_version(scratch / "new", new_background);
@@ -191,7 +172,7 @@ TEST_P(App, TakesANewVersionAsAWholeAndDropsTheOld) {
 // A new version that cannot be downloaded whole (a file missing on the server) is not taken:
 // the version in use stays, and runs.
 TEST_P(App, KeepsTheVersionInUseWhenANewOneFailsToDownload) {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch("torvane-app");
     const fs::path old_site = site_version(scratch / "old");
     const fs::path new_site = site_version(scratch / "new", 0x6e3aa5);
     fs::remove(new_site / "torvane-512.png");
@@ -254,7 +235,7 @@ TEST_P(AppInstall, ChromiumFindsItInstallable) {
 class AppPolicy : public App {};
 
 TEST_P(AppPolicy, LoadsNothingFromElsewhere) {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch("torvane-app");
     fs::create_directories(scratch / "elsewhere");
     std::ofstream(scratch / "elsewhere" / "paint.js")
         << "addEventListener('DOMContentLoaded', () => { document.body.style.background = '#ff0000'; });\n";

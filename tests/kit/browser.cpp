@@ -55,10 +55,7 @@ std::string name_of(Engine engine) {
 
 Browser::Browser(Engine engine, XServer& server, const std::string& url, double density, int width, int height,
                  const std::vector<std::string>& flags, bool console)
-    : engine_(engine) {
-    char folder[] = "/tmp/torvane-browser-XXXXXX";
-    if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make the browser's profile folder");
-    profile_ = folder;
+    : engine_(engine), profile_folder_("torvane-browser"), profile_(profile_folder_.path().string()) {
     // No session bus: libdbus would start one and leave it running.
     Environment env{{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"HOME", profile_}};
     std::vector<std::string> command;
@@ -120,8 +117,6 @@ Browser::~Browser() {
     for (const pid_t pid : helpers) kill(pid, SIGKILL);
     program_.reset();
     wait_until([&] { return std::none_of(helpers.begin(), helpers.end(), running); }, std::chrono::seconds(5));
-    std::error_code ignored;
-    std::filesystem::remove_all(profile_, ignored);
 }
 
 std::optional<double> Browser::page_cpu_seconds() const {

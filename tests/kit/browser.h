@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/program.h"
+#include "kit/scratch_folder.h"
 #include "kit/x_server.h"
 
 namespace kit {
@@ -54,7 +55,8 @@ private:
     void start();
 
     Engine engine_;
-    std::string profile_;
+    ScratchFolder profile_folder_;  // removed after the browser's processes have ended
+    std::string profile_;           // its path
     std::vector<std::string> command_;
     Environment env_;
     std::string display_;

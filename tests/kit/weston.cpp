@@ -87,10 +87,9 @@ std::string read_all(const std::string& path) {
 
 }  // namespace
 
-Weston::Weston(XServer& server, int scale, bool log_protocol) : display_(server.display()) {
-    std::string dir = (std::filesystem::temp_directory_path() / "torvane-weston-XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("cannot create weston's runtime folder");
-    runtime_dir_ = dir;  // mkdtemp makes it 0700, as XDG_RUNTIME_DIR must be
+// The runtime folder is private to its user (0700), as XDG_RUNTIME_DIR must be.
+Weston::Weston(XServer& server, int scale, bool log_protocol)
+    : display_(server.display()), runtime_folder_("torvane-weston"), runtime_dir_(runtime_folder_.path().string()) {
     const std::string ini = runtime_dir_ + "/weston.ini";
     char colour[8];
     std::snprintf(colour, sizeof colour, "%06x", background);
@@ -158,8 +157,6 @@ void Weston::settle() {
 Weston::~Weston() {
     if (connection_ != nullptr) wl_display_disconnect(connection_);
     if (weston_) weston_->stop(5s);
-    std::error_code ignored;
-    std::filesystem::remove_all(runtime_dir_, ignored);
 }
 
 void Weston::park_pointer() {

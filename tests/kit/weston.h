@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/process.h"
+#include "kit/scratch_folder.h"
 
 struct wl_display;
 #include "kit/x_server.h"
@@ -52,7 +53,8 @@ public:
 
 private:
     Display* display_;
-    std::string runtime_dir_;
+    ScratchFolder runtime_folder_;
+    std::string runtime_dir_;  // its path
     std::string socket_ = "wayland-torvane";
     std::unique_ptr<ChildProcess> weston_;
     Window window_ = 0;

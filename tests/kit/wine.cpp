@@ -44,12 +44,9 @@ void run_to_end(const std::vector<std::string>& argv, const Environment& env, co
 
 }  // namespace
 
-WinePrefix::WinePrefix(const std::string& booted) {
+WinePrefix::WinePrefix(const std::string& booted) : scratch_("torvane-wine"), path_((scratch_ / "prefix").string()) {
     if (!std::filesystem::exists(booted + "/system.reg"))
         throw std::runtime_error("no booted Wine prefix at " + booted);
-    char scratch[] = "/tmp/torvane-wine-XXXXXX";
-    if (mkdtemp(scratch) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = std::string(scratch) + "/prefix";
     run_to_end({"cp", "-al", booted, path_}, {}, "copying the Wine prefix");
     // Wine's server rewrites its registry files in place: those must be copies of their own,
     // or a run's settings would land in the booted prefix.
@@ -76,7 +73,6 @@ WinePrefix::~WinePrefix() {
     }
     std::error_code ignored;
     if (!socket_dir.empty()) std::filesystem::remove_all(socket_dir, ignored);
-    std::filesystem::remove_all(std::filesystem::path(path_).parent_path(), ignored);
 }
 
 Environment WinePrefix::environment() const {

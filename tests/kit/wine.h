@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/process.h"
+#include "kit/scratch_folder.h"
 
 namespace kit {
 
@@ -37,6 +38,7 @@ public:
     std::string unix_path(const std::string& windows_path) const;
 
 private:
+    ScratchFolder scratch_;  // the prefix's folder
     std::string path_;
 };
 

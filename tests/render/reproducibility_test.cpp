@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,23 +22,6 @@ std::vector<char> slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "render_frames_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 int run(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -51,7 +36,7 @@ std::string quoted(const fs::path& p) {
 }
 
 TEST(RenderFrames, RendersTheCommittedPicturesByteForByte) {
-    const ScratchDir out;
+    const kit::ScratchFolder out("render_frames");
     ASSERT_EQ(run(quoted(TORVANE_RENDER_FRAMES) + " " + quoted(out.path() / "frames")), 0);
     for (int n = 1; n <= 24; ++n) {
         const std::string name = "Image" + std::to_string(n) + ".jpg";
@@ -70,7 +55,7 @@ std::set<std::string> names_in(const fs::path& dir) {
 }
 
 TEST(RenderIcon, RendersTheCommittedIconsByteForByte) {
-    const ScratchDir out;
+    const kit::ScratchFolder out("render_frames");
     ASSERT_EQ(run(quoted(TORVANE_RENDER_ICON) + " " + quoted(out.path() / "icons")), 0);
     const std::set<std::string> made = names_in(out.path() / "icons");
     ASSERT_EQ(made, names_in(TORVANE_ICONS_DIR)) << "assets/icons holds other files; re-run render_icon";
@@ -81,7 +66,7 @@ TEST(RenderIcon, RendersTheCommittedIconsByteForByte) {
 }
 
 TEST(ReadmeAnimation, MakesTheCommittedGifByteForByte) {
-    const ScratchDir out;
+    const kit::ScratchFolder out("render_frames");
     const fs::path made = out.path() / "torvane.gif";
     ASSERT_EQ(run(quoted(TORVANE_README_ANIMATION) + " " + quoted(TORVANE_FRAMES_DIR) + " " + quoted(made)), 0);
     ASSERT_TRUE(fs::exists(made));
