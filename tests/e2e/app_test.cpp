@@ -147,23 +147,18 @@ TEST_P(App, TakesANewVersionAsAWholeAndDropsTheOld) {
     await_worker_holds(old_site, true);
     ASSERT_EQ(background(), page_background) << "the first version's page";
 
-    // The new version on the server: the next load still runs the old one, whole, from its
-    // cache, while the worker fetches the new one.
+    // The new version on the server: the next load finds it, takes it whole and runs it.
     stop_site();
     serve_site(new_site.string());
     reopen_page();
     await_animation();
-    EXPECT_EQ(background(), page_background) << "the load after the new version came mixed the versions";
+    EXPECT_EQ(background(), new_background) << "the new version does not run after one load";
     await_worker_holds(new_site, false);
     const bool chromium = GetParam().engine == Engine::chromium;
     const std::string only_new = "[\"torvane http://127.0.0.1:" + std::to_string(site_server().port()) + sub_path +
                                  " " + version_of(new_site) + "\"]";
-    if (chromium) wait_until([&] { return page_value("caches.keys()") == only_new; }, 10s);
-
-    reopen_page();
-    await_animation();
-    EXPECT_EQ(background(), new_background) << "the new version does not run";
     if (chromium) {
+        wait_until([&] { return page_value("caches.keys()") == only_new; }, 10s);
         EXPECT_EQ(page_value("caches.keys()"), only_new) << "the caches are not the new version's alone";
     }
     expect_program_runs("in the new version");
