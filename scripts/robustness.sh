@@ -11,6 +11,7 @@ fuzz_seconds=${TORVANE_FUZZ_SECONDS:-60}
 jobs=$(nproc)
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
 
 # gcc leaves float-to-integer overflow out of -fsanitize=undefined.
 extra=-fsanitize=float-cast-overflow
