@@ -279,8 +279,10 @@ void Scenario::kill_x_server(int signal) {
 int Scenario::frame() { return watch_->look().frame; }
 
 Trace Scenario::record(const std::function<void()>& input, const Enough& enough, Clock::duration timeout) {
-    // weston shows a drawing at its next repaint, which may come after the next look.
-    Trace t(frame(), session_ == Session::wayland ? 1 : 0);
+    // weston shows a drawing at its next repaint, which may come after the next look; a browser
+    // hands the page its input from a process of its own, which beside other work took Firefox
+    // a pass's time (a '-' seen acting a pass late, once in a CI run).
+    Trace t(frame(), session_ == Session::wayland || in_browser() ? 1 : 0);
     if (in_browser()) t.mark_composited();
     if (input) {
         input();

@@ -159,7 +159,7 @@ std::vector<std::size_t> Trace::unseen_runs() const {
 }
 
 Trace Trace::folded(const std::vector<std::size_t>& kept, std::vector<std::size_t>* run_starts) const {
-    Trace f(from_);
+    Trace f(from_, in_flight_);
     f.last_change_time_ = last_change_time_;
     // Where the last run of one picture starts: from there every pass is kept.
     std::size_t last_run = shown_.size();

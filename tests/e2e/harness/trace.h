@@ -45,9 +45,10 @@ class Trace {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `in_flight`: how many passes the program may have drawn that reach the screen only later,
-    // after a compositor's next repaint (1 under weston; none on X11, where a drawing is the X
-    // server's at once).
+    // `in_flight`: how many passes the program may make after the input reached the X server
+    // before it has it, or may have drawn that reach the screen only later, after a compositor's
+    // next repaint (1 under weston and in a browser; none on X11, where a drawing is the X
+    // server's at once and the input the program's at its next event pump).
     explicit Trace(int from, std::size_t in_flight = 0)
         : from_(from), in_flight_(in_flight), last_change_time_(Clock::now()) {}
 
