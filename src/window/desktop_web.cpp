@@ -64,21 +64,23 @@ EM_JS(void, show_failure, (const char* line), {
 // where nothing moves. The task is a message to ourselves, which waits its turn behind the
 // browser's own tasks: scheduler.yield() goes before them, and with a still picture Chromium then
 // never ran its own (a DevTools command, a service worker starting). Under node, where a message
-// port would keep the process alive, setImmediate.
-EM_ASYNC_JS(void, yield_to_page, (bool new_picture), {
-    if (typeof document === 'undefined') return new Promise(resolve => setImmediate(resolve));
-    if (new_picture) {
-        await new Promise(requestAnimationFrame);
-        await new Promise(requestAnimationFrame);
-    }
-    if (!Module.torvaneTurn) {
-        const channel = new MessageChannel();
-        Module.torvaneTurn = {port: channel.port2, resolve: null};
-        channel.port1.onmessage = () => Module.torvaneTurn.resolve();
-    }
-    return new Promise(resolve => {
-        Module.torvaneTurn.resolve = resolve;
-        Module.torvaneTurn.port.postMessage(0);
+// port would keep the process alive, setImmediate. The message wakes the program straight from
+// Asyncify's own sleep: an async function's promises in between made Firefox's pass at a still
+// picture 1.8 times the bare turn's, against 1.3 so.
+EM_JS(void, yield_to_page, (bool new_picture), {
+    Asyncify.handleSleep(wake_up => {
+        if (typeof document === 'undefined') return setImmediate(wake_up);
+        if (!Module.torvaneTurn) {
+            const channel = new MessageChannel();
+            Module.torvaneTurn = {port: channel.port2, wake_up: null};
+            channel.port1.onmessage = () => Module.torvaneTurn.wake_up();
+        }
+        const turn = () => {
+            Module.torvaneTurn.wake_up = wake_up;
+            Module.torvaneTurn.port.postMessage(0);
+        };
+        if (new_picture) requestAnimationFrame(() => requestAnimationFrame(turn));
+        else turn();
     });
 });
 
