@@ -26,7 +26,7 @@ std::string decode_picture(std::span<const unsigned char> jpeg, Picture& out) {
         return tj_failure(tj.get(), "not a JPEG picture");
     if (width != Picture::width || height != Picture::height)
         return "picture is " + std::to_string(width) + " x " + std::to_string(height) + ", not 512 x 384";
-    out.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
     // On a little-endian machine BGRX bytes are XRGB8888 words, RGBX bytes XBGR8888 words.
     static_assert(std::endian::native == std::endian::little, "bytes are read as pixel words");
     const int bytes = pixel_layout == PixelLayout::xrgb ? TJPF_BGRX : TJPF_RGBX;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // How a pixel's colours lie in its 32-bit word, as the window's surface takes them: 0xXXRRGGBB
@@ -22,11 +24,29 @@ constexpr std::uint32_t channels_of(std::uint32_t rgb) {
 // a web canvas takes that byte as opacity, and the desktops ignore it.
 constexpr std::uint32_t pixel_of(std::uint32_t rgb) { return channels_of(rgb) | 0xFF000000; }
 
+// Makes a vector's new elements without setting them: a picture's pixels are all written by
+// the decoder, and setting them to zero first took a seventh of a page's decoding.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
 // A decoded frame picture in the window's pixel layout (rows top to bottom).
 struct Picture {
     static constexpr int width = 512;
     static constexpr int height = 384;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> pixels;
 };
 
 constexpr int frame_count = 24;
