@@ -1,5 +1,6 @@
-// A finger on a phone's screen: the page in Chromium at a phone's viewport, touched through the
-// browser's own touch input. A tap is a click, a drag moves the pointer with its button held.
+// A finger on a touch screen: the page in Chromium at a phone's viewport, and in Firefox on a
+// desktop with a touch screen, touched through each browser's own touch input. A tap is a click,
+// a drag moves the pointer with its button held.
 #include "harness/scenario.h"
 
 namespace e2e {
@@ -80,6 +81,8 @@ TEST_P(TouchPointerSpeed, ADragSetsTheSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(Phone, Touch, ::testing::Values(phone), desktop_name);
 INSTANTIATE_TEST_SUITE_P(Phone, TouchPointerSpeed, ::testing::Values(phone), desktop_name);
+INSTANTIATE_TEST_SUITE_P(Firefox, Touch, firefox_touch_desktops, desktop_name);
+INSTANTIATE_TEST_SUITE_P(Firefox, TouchPointerSpeed, firefox_touch_desktops, desktop_name);
 
 }  // namespace
 }  // namespace e2e

@@ -11,8 +11,10 @@
 #include <stdexcept>
 
 #include "kit/devtools.h"
+#include "kit/json.h"
 #include "kit/process.h"
 #include "kit/wait.h"
+#include "kit/webdriver_bidi.h"
 
 namespace kit {
 
@@ -31,6 +33,14 @@ user_pref("browser.sessionstore.resume_from_crash", false);
 )";
 // Firefox's way to write what pages log to the console to its standard output.
 constexpr const char* firefox_console_preference = "user_pref(\"devtools.console.stdout.content\", true);\n";
+// Touch events as on a touch screen (the page sees TouchEvent), which Firefox otherwise offers
+// only where it finds a touch device. Its remote agent dispatches a finger's events either way.
+constexpr const char* firefox_touch_preference = "user_pref(\"dom.w3c_touch_events.enabled\", 1);\n";
+// Where each engine writes the port it takes the kit's commands on, in its profile, once it
+// listens (0 lets the system pick one).
+constexpr const char* chromium_port_file = "DevToolsActivePort";
+constexpr const char* firefox_port_file = "WebDriverBiDiServer.json";
+constexpr const char* remote_port_flag = "--remote-debugging-port=0";
 
 // What the command line of an engine's process that runs pages holds.
 const char* page_process_mark(Engine engine) {
@@ -54,8 +64,9 @@ std::string name_of(Engine engine) {
 }
 
 Browser::Browser(Engine engine, XServer& server, const std::string& url, double density, int width, int height,
-                 const std::vector<std::string>& flags, bool console)
-    : engine_(engine), profile_folder_("torvane-browser"), profile_(profile_folder_.path().string()) {
+                 bool remote, const std::vector<std::string>& flags, bool console)
+    : engine_(engine), remote_(remote), profile_folder_("torvane-browser"), profile_(profile_folder_.path().string()) {
+    if (remote && engine == Engine::webkit) throw std::runtime_error("WebKit takes no commands from the kit");
     // No session bus: libdbus would start one and leave it running.
     Environment env{{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"HOME", profile_}};
     std::vector<std::string> command;
@@ -73,14 +84,17 @@ Browser::Browser(Engine engine, XServer& server, const std::string& url, double 
                        "--window-size=" + in_dips(width) + "," + in_dips(height),
                        "--force-device-scale-factor=" + std::to_string(density)};
             if (console) command.push_back("--enable-logging=stderr");
+            if (remote) command.push_back(remote_port_flag);
             command.insert(command.end(), flags.begin(), flags.end());
             command.push_back("--app=" + url);
             break;
         }
         case Engine::firefox:
-            std::ofstream(profile_ + "/user.js") << firefox_preferences << (console ? firefox_console_preference : "");
+            std::ofstream(profile_ + "/user.js") << firefox_preferences << (console ? firefox_console_preference : "")
+                                                 << (remote ? firefox_touch_preference : "");
             server.set_desktop_dpi(static_cast<int>(std::lround(96 * density)));
             command = {"firefox-esr", "--no-remote", "--profile", profile_, "--kiosk", url};
+            if (remote) command.insert(command.end() - 1, remote_port_flag);
             env["MOZ_ENABLE_WAYLAND"] = "0";
             break;
         case Engine::webkit:
@@ -102,15 +116,18 @@ void Browser::start() { program_ = std::make_unique<Program>(command_, display_,
 
 void Browser::restart() {
     devtools_.reset();
+    bidi_.reset();
     // Chromium and Firefox end as they do at log-out, writing what they hold; 10 s is plenty.
     program_->stop(10s);
     std::error_code ignored;
-    std::filesystem::remove(profile_ + "/DevToolsActivePort", ignored);
+    for (const char* file : {chromium_port_file, firefox_port_file})
+        std::filesystem::remove(profile_ + "/" + file, ignored);
     start();
 }
 
 Browser::~Browser() {
     devtools_.reset();
+    bidi_.reset();
     // An engine's helper processes outlive its main one for a while and write into the profile
     // meanwhile (WebKit's cache, Chromium's network state): they end before it is removed.
     const std::vector<pid_t> helpers = descendants(program_->pid());
@@ -134,20 +151,68 @@ const std::string& Browser::page_console() {
     return engine_ == Engine::firefox ? program_->output() : program_->error_output();
 }
 
+int Browser::remote_port() {
+    if (!remote_) throw std::runtime_error(name_of(engine_) + " was not started to take the kit's commands");
+    int port = 0;
+    wait_until(
+        [&] {
+            if (engine_ == Engine::chromium) {
+                std::ifstream(profile_ + "/" + chromium_port_file) >> port;  // its first line
+            } else {
+                std::ifstream in(profile_ + "/" + firefox_port_file);
+                const std::string server((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                port = std::atoi(json_member(server, "ws_port").value_or("0").c_str());
+            }
+            return port != 0 || !program_->running();
+        },
+        10s);
+    if (port == 0) throw std::runtime_error(name_of(engine_) + " gave no port for the kit's commands");
+    return port;
+}
+
 DevTools& Browser::devtools() {
-    if (!devtools_) {
-        // Chromium writes the port it listens on into the profile once it does.
-        int port = 0;
-        wait_until(
-            [&] {
-                std::ifstream(profile_ + "/DevToolsActivePort") >> port;
-                return port != 0 || !program_->running();
-            },
-            10s);
-        if (port == 0) throw std::runtime_error(name_of(engine_) + " offers no DevTools port");
-        devtools_ = std::make_unique<DevTools>(port);
-    }
+    if (engine_ != Engine::chromium) throw std::runtime_error("DevTools are Chromium's");
+    if (!devtools_) devtools_ = std::make_unique<DevTools>(remote_port());
     return *devtools_;
+}
+
+WebDriverBidi& Browser::bidi() {
+    if (!bidi_) bidi_ = std::make_unique<WebDriverBidi>(remote_port());
+    return *bidi_;
+}
+
+void Browser::touch(const std::vector<PagePoint>& path) {
+    if (path.empty()) throw std::runtime_error("a touch needs a point to start at");
+    const auto number = [](double v) { return std::to_string(v); };
+    if (engine_ == Engine::firefox) {
+        // One pointer of the touch kind: moved to its start before it touches, which dispatches
+        // nothing. Firefox hands the page whole CSS pixels (100.5 came as 101).
+        const auto move = [&](PagePoint p) {
+            return R"({"type":"pointerMove","x":)" + number(p.x) + R"(,"y":)" + number(p.y) + "}";
+        };
+        std::string actions = move(path.front()) + R"(,{"type":"pointerDown","button":0})";
+        for (std::size_t i = 1; i < path.size(); ++i) actions += "," + move(path[i]);
+        actions += R"(,{"type":"pointerUp","button":0})";
+        bidi().call(
+            "input.performActions",
+            R"({"context":)" + json_quoted(bidi().context()) +
+                R"(,"actions":[{"type":"pointer","id":"finger","parameters":{"pointerType":"touch"},"actions":[)" +
+                actions + "]}]}");
+        return;
+    }
+    DevTools& d = devtools();
+    d.call("Emulation.setTouchEmulationEnabled", R"({"enabled":true,"maxTouchPoints":1})");
+    const auto send = [&](const char* type, const std::string& points) {
+        d.call("Input.dispatchTouchEvent", std::string(R"({"type":")") + type + R"(","touchPoints":)" + points + "}");
+    };
+    const auto at = [&](PagePoint p) { return R"([{"x":)" + number(p.x) + R"(,"y":)" + number(p.y) + "}]"; };
+    send("touchStart", at(path.front()));
+    for (std::size_t i = 1; i < path.size(); ++i) send("touchMove", at(path[i]));
+    send("touchEnd", "[]");
+}
+
+std::string Browser::evaluate(const std::string& expression) {
+    return engine_ == Engine::firefox ? bidi().evaluate(expression) : devtools().evaluate(expression);
 }
 
 namespace {

@@ -12,6 +12,12 @@
 namespace kit {
 
 class DevTools;
+class WebDriverBidi;
+
+// A point in the page's viewport, in CSS pixels.
+struct PagePoint {
+    double x, y;
+};
 
 // The browser engines the page is tested in: Chromium; Firefox; WebKit (WebKitGTK's test
 // browser, MiniBrowser: the engine of Safari and of every browser on iPhone and iPad).
@@ -27,10 +33,13 @@ public:
     // device scale factor; the desktop's Xft.dpi for Firefox; GDK_SCALE (whole numbers) for
     // WebKit, which needs a window manager to go full screen. Chromium's window is `width` x
     // `height` device pixels at the top-left of the screen; the others cover the screen.
-    // `flags` go to Chromium besides the kit's own. With `console`, the engine writes what its
-    // pages log to the console among its output (page_console()).
+    // With `remote`, the engine takes the kit's commands (touch(), evaluate()): Chromium on its
+    // DevTools port, Firefox over WebDriver BiDi, where it also shows the page touch events as on
+    // a touch screen; WebKit takes none. `flags` go to Chromium besides the kit's own. With
+    // `console`, the engine writes what its pages log to the console among its output
+    // (page_console()).
     Browser(Engine engine, XServer& server, const std::string& url, double density, int width, int height,
-            const std::vector<std::string>& flags = {}, bool console = false);
+            bool remote = false, const std::vector<std::string>& flags = {}, bool console = false);
     ~Browser();
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;
@@ -47,14 +56,24 @@ public:
     // threads of the engine's processes where pages run (their other threads render, in WebKit
     // composite too); nullopt when there is none.
     std::optional<double> page_cpu_seconds() const;
-    // Chromium's DevTools connection to the page, made on first use; Chromium must have been
-    // given --remote-debugging-port=0 among its flags.
+    // A finger on the page, started with `remote`: down at the first point, on to each of the
+    // others in turn, then up at the last.
+    void touch(const std::vector<PagePoint>& path);
+    // The value of the page's JavaScript `expression` as JSON text (a promise's once it
+    // settles), in a browser started with `remote`.
+    std::string evaluate(const std::string& expression);
+    // Chromium's DevTools connection to the page, made on first use, in a browser started with
+    // `remote`.
     DevTools& devtools();
 
 private:
     void start();
+    // The port the engine takes the kit's commands on, once it listens.
+    int remote_port();
+    WebDriverBidi& bidi();
 
     Engine engine_;
+    bool remote_;
     ScratchFolder profile_folder_;  // removed after the browser's processes have ended
     std::string profile_;           // its path
     std::vector<std::string> command_;
@@ -62,6 +81,7 @@ private:
     std::string display_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<DevTools> devtools_;
+    std::unique_ptr<WebDriverBidi> bidi_;
 };
 
 // A static web server for one folder on 127.0.0.1 (python3's), under the sub-path `under`

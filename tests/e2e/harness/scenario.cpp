@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "kit/devtools.h"
 #include "kit/input.h"
 #include "window/display_scale.h"
 
@@ -176,11 +175,11 @@ void Scenario::open_page(const Desktop& desktop) {
         serve_site(page.parent_path().string());
         url = web_server_->url("torvane.html");
     }
-    // Chromium's DevTools give the scenarios a finger, and the page's own view of itself.
-    std::vector<std::string> flags;
-    if (desktop.engine == Engine::chromium) flags.push_back("--remote-debugging-port=0");
+    // The browser's remote control gives the scenarios a finger, and the page's own view of
+    // itself: always in Chromium; in Firefox only on a touch screen, where it is what makes one.
+    const bool remote = desktop.engine == Engine::chromium || (desktop.engine == Engine::firefox && desktop.touch);
     browser_ = std::make_unique<Browser>(desktop.engine, *server_, url, desktop.density, browser_screen_.x,
-                                         browser_screen_.y, flags);
+                                         browser_screen_.y, remote);
     show_page(name_of(desktop.engine));
 }
 
@@ -365,28 +364,23 @@ void Scenario::click() {
 }
 
 void Scenario::touch(Point down, const std::vector<Point>& moves) {
-    if (!browser_ || browser_->engine() != Engine::chromium) throw std::runtime_error("a finger needs Chromium");
-    DevTools& devtools = browser_->devtools();
-    static constexpr const char* enable_touch = R"({"enabled":true,"maxTouchPoints":1})";
-    devtools.call("Emulation.setTouchEmulationEnabled", enable_touch);
+    if (!browser_) throw std::runtime_error("a finger needs a browser");
     // The page's CSS pixels, from the window's device pixels.
     const auto at = [&](Point p) {
-        const auto css = [&](int device) { return std::to_string(device / density_); };
-        return R"([{"x":)" + css(origin_.x + p.x * scale_) + R"(,"y":)" + css(origin_.y + p.y * scale_) + "}]";
+        return PagePoint{(origin_.x + p.x * scale_) / density_, (origin_.y + p.y * scale_) / density_};
     };
-    const auto send = [&](const char* type, const std::string& points) {
-        devtools.call("Input.dispatchTouchEvent",
-                      std::string(R"({"type":")") + type + R"(","touchPoints":)" + points + "}");
-    };
-    send("touchStart", at(down));
-    for (const Point p : moves) send("touchMove", at(p));
-    send("touchEnd", "[]");
+    std::vector<PagePoint> path{at(down)};
+    for (const Point p : moves) path.push_back(at(p));
+    browser_->touch(path);
 }
 
-std::string Scenario::page_value(const std::string& expression) { return devtools().evaluate(expression); }
+std::string Scenario::page_value(const std::string& expression) {
+    if (!browser_) throw std::runtime_error("asking the page needs a browser");
+    return browser_->evaluate(expression);
+}
 
 DevTools& Scenario::devtools() {
-    if (!browser_ || browser_->engine() != Engine::chromium) throw std::runtime_error("asking the page needs Chromium");
+    if (!browser_) throw std::runtime_error("DevTools need Chromium");
     return browser_->devtools();
 }
 

@@ -71,6 +71,11 @@ struct Desktop {
         d.viewport_height = height;
         return d;
     }
+    // `d` on a touch screen, which a scenario can touch (Scenario::touch).
+    static Desktop touch_screen(Desktop d) {
+        d.touch = true;
+        return d;
+    }
     bool in_browser() const { return session == Session::browser_file || session == Session::browser_site; }
     WindowManager wm;
     int scale;
@@ -78,6 +83,7 @@ struct Desktop {
     double density = 1;  // the browser's device pixel ratio
     Engine engine = Engine::chromium;
     int viewport_width = 0, viewport_height = 0;  // CSS pixels; 0: the browser covers the kit's screen
+    bool touch = false;                           // a touch screen, in a browser
 };
 std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
@@ -109,11 +115,15 @@ inline const auto browser_desktops = ::testing::Values(Desktop::browser(Session:
 // The page in Firefox and in WebKit: the single file at density 1, site/ at 2.
 inline const auto firefox_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1, Engine::firefox),
                                                        Desktop::browser(Session::browser_site, 2, 2, Engine::firefox));
+// Firefox's desktops with a touch screen, as on a laptop or a tablet that has one.
+inline const auto firefox_touch_desktops = ::testing::Values(
+    Desktop::touch_screen(Desktop::browser(Session::browser_file, 1, 1, Engine::firefox)),
+    Desktop::touch_screen(Desktop::browser(Session::browser_site, 2, 2, Engine::firefox)));
 inline const auto webkit_desktops = ::testing::Values(Desktop::browser(Session::browser_file, 1, 1, Engine::webkit),
                                                       Desktop::browser(Session::browser_site, 2, 2, Engine::webkit));
 // Phones and a tablet as they are held, in Chromium: the display area at the largest whole scale
 // that fits beside the title bar (a 390-pixel-wide phone at ratio 3 gets 2, 1024 device pixels).
-inline const Desktop phone = Desktop::viewport(390, 844, 3, 2);
+inline const Desktop phone = Desktop::touch_screen(Desktop::viewport(390, 844, 3, 2));
 inline const auto viewport_desktops = ::testing::Values(
     phone, Desktop::viewport(844, 390, 3, 2), Desktop::viewport(360, 740, 2, 1), Desktop::viewport(768, 1024, 2, 2));
 
@@ -231,11 +241,12 @@ protected:
     // The smallest movement, in client pixels, that reaches the program: one, or in a browser
     // one CSS pixel, which a page gets the pointer in, at the density and the program's scale.
     int smallest_move() const { return in_browser() ? static_cast<int>(std::ceil(density_ / scale_)) : 1; }
-    // A finger on the page in Chromium, through its DevTools (Xvfb has no touch device), at
-    // positions as the pointer's: down, then on to each of `moves` in turn, then up.
+    // A finger on the page, through the browser's own touch input (Xvfb has no touch device),
+    // at positions as the pointer's: down, then on to each of `moves` in turn, then up. In
+    // Chromium, or in Firefox on a touch-screen desktop.
     void touch(Point down, const std::vector<Point>& moves = {});
-    // The page's own JavaScript `expression`, evaluated in Chromium, as JSON text (a promise's
-    // once it settles).
+    // The page's own JavaScript `expression`, as JSON text (a promise's once it settles). In
+    // Chromium, or in Firefox on a touch-screen desktop.
     std::string page_value(const std::string& expression);
     // Chromium's DevTools connection to the page.
     DevTools& devtools();
