@@ -136,7 +136,7 @@ std::string floor_page(const char* mode) {
 // A browser at density 1 covering the screen, writing its pages' console among its output.
 struct Session {
     Session(Engine engine, kit::XServer& x, const std::string& url)
-        : browser(engine, x, url, 1, screen_width, screen_height, {}, true) {
+        : browser(engine, x, url, 1, screen_width, screen_height, false, {}, true) {
         const std::optional<Window> w = browser.program().wait_for_window(x.display(), 30s);
         if (!w) throw std::runtime_error(name_of(engine) + " showed no window: " + browser.program().error_output());
         window = *w;
