@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "harness/scenario.h"
 #include "kit/devtools.h"
@@ -72,12 +73,14 @@ std::string version_of(const fs::path& site) {
 
 class App : public Scenario, public ::testing::WithParamInterface<Desktop> {
 protected:
-    // Waits until the page's service worker has asked the server for every file of `site` (the
-    // page itself asks for its html, script and WebAssembly too, if `page_loaded`): then it
-    // holds that version.
+    // Waits until the page's service worker holds `site`: it has asked the server for every file
+    // (the page itself asks for its html, script and WebAssembly too, if `page_loaded`), and,
+    // where the page can be asked, it is the registration's active worker with none pending.
+    // A worker is active only once its version is all in the cache, and only an active one
+    // outlives the browser: one ended while installing serves nothing after a restart.
     void await_worker_holds(const fs::path& site, bool page_loaded) {
         std::string missing;
-        const bool held = wait_until(
+        const bool asked = wait_until(
             [&] {
                 missing.clear();
                 for (const auto& entry : fs::directory_iterator(site)) {
@@ -89,7 +92,30 @@ protected:
                 return missing.empty();
             },
             30s);
-        if (!held) throw std::runtime_error("the service worker never fetched" + missing);
+        if (!asked) throw std::runtime_error("the service worker never fetched" + missing);
+        if (GetParam().engine == Engine::webkit) return await_wasm_from_worker();
+        constexpr const char* settled =
+            "navigator.serviceWorker.ready.then(r => !r.installing && !r.waiting && r.active.state)";
+        std::string state;
+        const bool active = wait_until([&] { return (state = page_value(settled)) == R"("activated")"; }, 30s);
+        if (!active) throw std::runtime_error("the service worker fetched every file but is " + state);
+    }
+
+    // WebKit's automation cannot ask the page: there the worker is taken to be active once a
+    // later visit's WebAssembly comes from it and not from the server. (Online, WebKit asks the
+    // server for the html at every visit, worker or not.) Ending the browser cuts off an install,
+    // and nothing tells when one ends, so each try leaves the page open twice as long.
+    void await_wasm_from_worker() {
+        const Clock::time_point end = Clock::now() + 60s;
+        for (Clock::duration open = 1s;; open *= 2) {
+            const int asked = site_server().requests("torvane.wasm");
+            reopen_page();
+            await_animation();
+            if (site_server().requests("torvane.wasm") == asked) return;
+            if (Clock::now() + open >= end)
+                throw std::runtime_error("no visit's WebAssembly came from the service worker");
+            std::this_thread::sleep_for(open);
+        }
     }
 
     // The page's background, from the screen: the window's bottom-left corner.
@@ -261,7 +287,8 @@ TEST_P(AppPolicy, LoadsNothingFromElsewhere) {
 // site/ in each engine; both forms for the policy.
 INSTANTIATE_TEST_SUITE_P(Browser, App, ::testing::Values(Desktop::browser(Session::browser_site, 2, 2)), desktop_name);
 INSTANTIATE_TEST_SUITE_P(Firefox, App,
-                         ::testing::Values(Desktop::browser(Session::browser_site, 2, 2, Engine::firefox)),
+                         ::testing::Values(Desktop::remote_controlled(Desktop::browser(Session::browser_site, 2, 2,
+                                                                                       Engine::firefox))),
                          desktop_name);
 INSTANTIATE_TEST_SUITE_P(WebKit, App, ::testing::Values(Desktop::browser(Session::browser_site, 2, 2, Engine::webkit)),
                          desktop_name);

@@ -176,8 +176,10 @@ void Scenario::open_page(const Desktop& desktop) {
         url = web_server_->url("torvane.html");
     }
     // The browser's remote control gives the scenarios a finger, and the page's own view of
-    // itself: always in Chromium; in Firefox only on a touch screen, where it is what makes one.
-    const bool remote = desktop.engine == Engine::chromium || (desktop.engine == Engine::firefox && desktop.touch);
+    // itself: always in Chromium; in Firefox where a desktop asks for it, and on a touch screen,
+    // where it is what makes one.
+    const bool remote = desktop.engine == Engine::chromium ||
+                        (desktop.engine == Engine::firefox && (desktop.touch || desktop.remote));
     browser_ = std::make_unique<Browser>(desktop.engine, *server_, url, desktop.density, browser_screen_.x,
                                          browser_screen_.y, remote);
     show_page(name_of(desktop.engine));

@@ -76,6 +76,12 @@ struct Desktop {
         d.touch = true;
         return d;
     }
+    // `d` with its browser under the kit's remote control, where a scenario asks the page about
+    // itself (Scenario::page_value); Chromium always is.
+    static Desktop remote_controlled(Desktop d) {
+        d.remote = true;
+        return d;
+    }
     bool in_browser() const { return session == Session::browser_file || session == Session::browser_site; }
     WindowManager wm;
     int scale;
@@ -84,6 +90,7 @@ struct Desktop {
     Engine engine = Engine::chromium;
     int viewport_width = 0, viewport_height = 0;  // CSS pixels; 0: the browser covers the kit's screen
     bool touch = false;                           // a touch screen, in a browser
+    bool remote = false;                          // see remote_controlled()
 };
 std::string name_of(const Desktop& desktop);
 inline std::string desktop_name(const ::testing::TestParamInfo<Desktop>& info) { return name_of(info.param); }
