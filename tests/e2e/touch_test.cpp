@@ -53,8 +53,7 @@ TEST_P(Touch, TapEntersScrubbingWhereDragsStepAndTheNextTapResumesTheRotation) {
 TEST_P(Touch, DoubleTapEndsTheProgram) {
     start_program(GetParam());
     await_animation();
-    touch(quick_spot);
-    touch(quick_spot);
+    double_tap(quick_spot);
     expect_ended_cleanly_after("a double tap");
     expect_page_unmoved();
 }

@@ -181,18 +181,23 @@ WebDriverBidi& Browser::bidi() {
     return *bidi_;
 }
 
-void Browser::touch(const std::vector<PagePoint>& path) {
-    if (path.empty()) throw std::runtime_error("a touch needs a point to start at");
+void Browser::touch(const std::vector<std::vector<PagePoint>>& paths) {
+    for (const std::vector<PagePoint>& path : paths)
+        if (path.empty()) throw std::runtime_error("a touch needs a point to start at");
     const auto number = [](double v) { return std::to_string(v); };
     if (engine_ == Engine::firefox) {
-        // One pointer of the touch kind: moved to its start before it touches, which dispatches
+        // One pointer of the touch kind: moved to each start before it touches, which dispatches
         // nothing. Firefox hands the page whole CSS pixels (100.5 came as 101).
         const auto move = [&](PagePoint p) {
             return R"({"type":"pointerMove","x":)" + number(p.x) + R"(,"y":)" + number(p.y) + "}";
         };
-        std::string actions = move(path.front()) + R"(,{"type":"pointerDown","button":0})";
-        for (std::size_t i = 1; i < path.size(); ++i) actions += "," + move(path[i]);
-        actions += R"(,{"type":"pointerUp","button":0})";
+        std::string actions;
+        for (const std::vector<PagePoint>& path : paths) {
+            if (!actions.empty()) actions += ",";
+            actions += move(path.front()) + R"(,{"type":"pointerDown","button":0})";
+            for (std::size_t i = 1; i < path.size(); ++i) actions += "," + move(path[i]);
+            actions += R"(,{"type":"pointerUp","button":0})";
+        }
         bidi().call(
             "input.performActions",
             R"({"context":)" + json_quoted(bidi().context()) +
@@ -200,15 +205,19 @@ void Browser::touch(const std::vector<PagePoint>& path) {
                 actions + "]}]}");
         return;
     }
-    DevTools& d = devtools();
-    d.call("Emulation.setTouchEmulationEnabled", R"({"enabled":true,"maxTouchPoints":1})");
+    std::vector<WebSocket::Command> commands{
+        {"Emulation.setTouchEmulationEnabled", R"({"enabled":true,"maxTouchPoints":1})"}};
     const auto send = [&](const char* type, const std::string& points) {
-        d.call("Input.dispatchTouchEvent", std::string(R"({"type":")") + type + R"(","touchPoints":)" + points + "}");
+        commands.push_back(
+            {"Input.dispatchTouchEvent", std::string(R"({"type":")") + type + R"(","touchPoints":)" + points + "}"});
     };
     const auto at = [&](PagePoint p) { return R"([{"x":)" + number(p.x) + R"(,"y":)" + number(p.y) + "}]"; };
-    send("touchStart", at(path.front()));
-    for (std::size_t i = 1; i < path.size(); ++i) send("touchMove", at(path[i]));
-    send("touchEnd", "[]");
+    for (const std::vector<PagePoint>& path : paths) {
+        send("touchStart", at(path.front()));
+        for (std::size_t i = 1; i < path.size(); ++i) send("touchMove", at(path[i]));
+        send("touchEnd", "[]");
+    }
+    devtools().call_at_once(commands);
 }
 
 std::string Browser::evaluate(const std::string& expression) {

@@ -56,9 +56,11 @@ public:
     // threads of the engine's processes where pages run (their other threads render, in WebKit
     // composite too); nullopt when there is none.
     std::optional<double> page_cpu_seconds() const;
-    // A finger on the page, started with `remote`: down at the first point, on to each of the
-    // others in turn, then up at the last.
-    void touch(const std::vector<PagePoint>& path);
+    // A finger on the page, started with `remote`, once for each path in turn: down at its first
+    // point, on to each of the others, then up at the last. All of it goes to the browser at
+    // once, as from a hand, not each step after the page has taken the last: a double tap stays
+    // one however late the page takes its input.
+    void touch(const std::vector<std::vector<PagePoint>>& paths);
     // The value of the page's JavaScript `expression` as JSON text (a promise's once it
     // settles), in a browser started with `remote`.
     std::string evaluate(const std::string& expression);

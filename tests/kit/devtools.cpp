@@ -26,10 +26,11 @@ DevTools::DevTools(int port) {
 DevTools::~DevTools() = default;
 
 std::string DevTools::call(const std::string& method, const std::string& params) {
-    const std::string reply = socket_->command(method, params);
-    const std::optional<std::string> result = json_member(reply, "result");
-    if (!result) throw std::runtime_error("DevTools: " + method + " failed: " + reply);
-    return *result;
+    return socket_->command(method, params);
+}
+
+std::vector<std::string> DevTools::call_at_once(const std::vector<WebSocket::Command>& commands) {
+    return socket_->commands(commands);
 }
 
 std::string DevTools::evaluate(const std::string& expression) {

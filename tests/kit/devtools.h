@@ -2,10 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "kit/websocket.h"
 
 namespace kit {
-
-class WebSocket;
 
 // Chromium's DevTools protocol on its debugging port on 127.0.0.1, for what XTest cannot do
 // (a finger on the screen) and for asking the page itself. Throws std::runtime_error when the
@@ -21,6 +22,8 @@ public:
     // Runs `method` with `params` (a JSON object) and returns the reply's "result" object as
     // JSON text.
     std::string call(const std::string& method, const std::string& params = "{}");
+    // Runs all of `commands`, sent at once (WebSocket::commands), and returns their results.
+    std::vector<std::string> call_at_once(const std::vector<WebSocket::Command>& commands);
     // The value of the JavaScript `expression` in the page, as JSON text; a promise's once it settles.
     std::string evaluate(const std::string& expression);
 

@@ -28,11 +28,7 @@ WebDriverBidi::WebDriverBidi(int port) : socket_(std::make_unique<WebSocket>(pro
 WebDriverBidi::~WebDriverBidi() = default;
 
 std::string WebDriverBidi::call(const std::string& method, const std::string& params) {
-    const std::string reply = socket_->command(method, params);
-    const std::optional<std::string> result = json_member(reply, "result");
-    if (json_member(reply, "type") != R"("success")" || !result)
-        throw std::runtime_error(std::string(protocol) + ": " + method + " failed: " + reply);
-    return *result;
+    return socket_->command(method, params);
 }
 
 std::string WebDriverBidi::evaluate(const std::string& expression) {

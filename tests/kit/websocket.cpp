@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 
@@ -102,17 +104,35 @@ WebSocket::WebSocket(std::string protocol, int port, const std::string& path)
 WebSocket::~WebSocket() { close(socket_); }
 
 std::string WebSocket::command(const std::string& method, const std::string& params) {
-    const std::string id = std::to_string(next_id_++);
-    send_text(R"({"id":)" + id + R"(,"method":)" + json_quoted(method) + R"(,"params":)" + params + "}");
-    for (;;) {
+    return commands({{method, params}}).front();
+}
+
+std::vector<std::string> WebSocket::commands(const std::vector<Command>& commands) {
+    const int first = next_id_;
+    for (const Command& c : commands)
+        send_text(R"({"id":)" + std::to_string(next_id_++) + R"(,"method":)" + json_quoted(c.method) + R"(,"params":)" +
+                  c.params + "}");
+    std::vector<std::optional<std::string>> results(commands.size());
+    for (std::size_t left = commands.size(); left > 0;) {
         std::string message;
         try {
             message = read_message();
         } catch (const std::runtime_error& e) {
-            throw std::runtime_error(std::string(e.what()) + " to " + method);
+            const auto unanswered = std::find(results.begin(), results.end(), std::nullopt) - results.begin();
+            throw std::runtime_error(std::string(e.what()) + " to " + commands[unanswered].method);
         }
-        if (json_member(message, "id") == id) return message;  // else an event, or an older reply
+        const std::optional<std::string> id = json_member(message, "id");
+        const long index = id ? std::strtol(id->c_str(), nullptr, 10) - first : -1;
+        if (index < 0 || index >= static_cast<long>(commands.size()) || results[index])
+            continue;  // an event, or an older command's reply
+        results[index] = json_member(message, "result");
+        if (!results[index])
+            throw std::runtime_error(protocol_ + ": " + commands[index].method + " failed: " + message);
+        --left;
     }
+    std::vector<std::string> out;
+    for (std::optional<std::string>& r : results) out.push_back(std::move(*r));
+    return out;
 }
 
 void WebSocket::send_text(const std::string& text) {

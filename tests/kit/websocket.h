@@ -2,14 +2,16 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace kit {
 
 // A browser's remote-control port on 127.0.0.1, as Chromium's DevTools protocol and WebDriver
 // BiDi both use it: commands and their replies as JSON messages over a WebSocket, each command
-// {"id":N,"method":M,"params":P} answered by a message with the same "id"; events come between.
-// Throws std::runtime_error, naming `protocol`, when the browser does not answer in time or
-// closes the connection.
+// {"id":N,"method":M,"params":P} answered by a message with the same "id", holding the command's
+// "result" or, in both, no "result" but an "error"; events come between.
+// Throws std::runtime_error, naming `protocol`, when the browser does not answer in time, closes
+// the connection, or answers with an error.
 class WebSocket {
 public:
     using Clock = std::chrono::steady_clock;
@@ -22,9 +24,16 @@ public:
     WebSocket(const WebSocket&) = delete;
     WebSocket& operator=(const WebSocket&) = delete;
 
-    // Sends `method` with `params` (a JSON object) and returns the whole reply. Events that come
-    // meanwhile are passed over.
+    struct Command {
+        std::string method;
+        std::string params;  // a JSON object
+    };
+    // Sends `method` with `params` and returns the reply's "result" as JSON text. Events that
+    // come meanwhile are passed over.
     std::string command(const std::string& method, const std::string& params);
+    // Sends all of `commands` before reading any reply, so that the browser takes them as quickly
+    // as it can rather than each after the last one's reply; returns their results in order.
+    std::vector<std::string> commands(const std::vector<Command>& commands);
     const std::string& protocol() const { return protocol_; }
 
 private:

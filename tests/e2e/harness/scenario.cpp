@@ -365,15 +365,21 @@ void Scenario::click() {
     settle();
 }
 
+PagePoint Scenario::on_page(Point client) const {
+    // The page's CSS pixels, from the window's device pixels.
+    return PagePoint{(origin_.x + client.x * scale_) / density_, (origin_.y + client.y * scale_) / density_};
+}
+
 void Scenario::touch(Point down, const std::vector<Point>& moves) {
     if (!browser_) throw std::runtime_error("a finger needs a browser");
-    // The page's CSS pixels, from the window's device pixels.
-    const auto at = [&](Point p) {
-        return PagePoint{(origin_.x + p.x * scale_) / density_, (origin_.y + p.y * scale_) / density_};
-    };
-    std::vector<PagePoint> path{at(down)};
-    for (const Point p : moves) path.push_back(at(p));
-    browser_->touch(path);
+    std::vector<PagePoint> path{on_page(down)};
+    for (const Point p : moves) path.push_back(on_page(p));
+    browser_->touch({path});
+}
+
+void Scenario::double_tap(Point at) {
+    if (!browser_) throw std::runtime_error("a finger needs a browser");
+    browser_->touch({{on_page(at)}, {on_page(at)}});
 }
 
 std::string Scenario::page_value(const std::string& expression) {

@@ -254,8 +254,10 @@ protected:
     // at positions as the pointer's: down, then on to each of `moves` in turn, then up. In
     // Chromium, or in Firefox on a touch-screen desktop.
     void touch(Point down, const std::vector<Point>& moves = {});
+    // Two quick taps at `at`, as a hand gives them.
+    void double_tap(Point at);
     // The page's own JavaScript `expression`, as JSON text (a promise's once it settles). In
-    // Chromium, or in Firefox on a touch-screen desktop.
+    // Chromium, or in Firefox on a touch-screen or remote-controlled desktop.
     std::string page_value(const std::string& expression);
     // Chromium's DevTools connection to the page.
     DevTools& devtools();
@@ -283,6 +285,8 @@ protected:
 private:
     static inline Scenario* current_ = nullptr;
     void settle();
+    // A client position as the page's CSS pixels.
+    PagePoint on_page(Point client) const;
     // How many times as long as on X11 a scenario waits for what the program shows: under
     // weston every picture goes through SDL's renderer in software and weston's repaint, and
     // at twice the density under a loaded machine a pass was seen to take up to a second;
