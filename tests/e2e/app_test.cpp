@@ -143,10 +143,9 @@ TEST_P(App, WorksWithNoNetworkAfterOneVisit) {
     await_animation();
     await_worker_holds(built_site, true);
 
-    // Back online, Chromium takes the page's files from the app's cache, and asks the server
-    // only for the worker. (Firefox was seen to fetch the WebAssembly once more on the first
-    // visit after it had started again, and still to run offline after that: not looked into.)
-    if (GetParam().engine == Engine::chromium) {
+    // Back online, the browser takes the page's files from the app's cache, and asks the server
+    // only for the worker (and WebKit for the html). WebKit's wait above has shown it already.
+    if (GetParam().engine != Engine::webkit) {
         const int wasm_asked = site_server().requests("torvane.wasm");
         reopen_page();
         await_animation();
