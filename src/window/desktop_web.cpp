@@ -68,20 +68,26 @@ EM_JS(void, show_failure, (const char* line), {
 // Asyncify's own sleep: an async function's promises in between made Firefox's pass at a still
 // picture 1.8 times the bare turn's, against 1.3 so.
 EM_JS(void, yield_to_page, (bool new_picture), {
-    Asyncify.handleSleep(wake_up => {
-        if (typeof document === 'undefined') return setImmediate(wake_up);
-        if (!Module.torvaneTurn) {
+    let turn = Module.torvaneTurn;
+    if (!turn) {
+        // Made once: a pass makes no garbage.
+        turn = Module.torvaneTurn = {new_picture: false, wake_up: null};
+        if (typeof document === 'undefined') {
+            turn.take = wake_up => setImmediate(wake_up);
+        } else {
             const channel = new MessageChannel();
-            Module.torvaneTurn = {port: channel.port2, wake_up: null};
-            channel.port1.onmessage = () => Module.torvaneTurn.wake_up();
+            channel.port1.onmessage = () => turn.wake_up();
+            const message = () => channel.port2.postMessage(0);
+            const after_frame = () => requestAnimationFrame(message);
+            turn.take = wake_up => {
+                turn.wake_up = wake_up;
+                if (turn.new_picture) requestAnimationFrame(after_frame);
+                else message();
+            };
         }
-        const turn = () => {
-            Module.torvaneTurn.wake_up = wake_up;
-            Module.torvaneTurn.port.postMessage(0);
-        };
-        if (new_picture) requestAnimationFrame(() => requestAnimationFrame(turn));
-        else turn();
-    });
+    }
+    turn.new_picture = new_picture;
+    Asyncify.handleSleep(turn.take);
 });
 
 // Puts the surface's pixels on the canvas (`pitch` in pixels): SDL's own update would copy the
@@ -134,7 +140,9 @@ int scale_change() { return viewport_changed() ? display_scale(nullptr) : 0; }
 
 }  // namespace
 
-void prepare_video() {}
+// A page gets its events only in its turn, so a poll comes to the queue's end without SDL's
+// sentinel, which cost every pass a clock reading and a push and pull of its own.
+void prepare_video() { SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0"); }
 
 // SDL's canvas surface is made in software whatever the hint says.
 const WindowSystem& window_system(std::string_view) {
