@@ -114,6 +114,11 @@ EM_ASYNC_JS(void, put_on_canvas, (const void* pixels, int pitch, int width, int 
     // The whole surface: a bitmap taken from the drawing leaves it blank.
     page.context.putImageData(page.image, 0, 0, 0, 0, width, height);
     page.shown.transferFromImageBitmap(page.drawing.transferToImageBitmap());
+    // The page may wait for the program's first picture (desktop_web.html).
+    if (Module.torvaneFirstPicture) {
+        Module.torvaneFirstPicture();
+        Module.torvaneFirstPicture = null;
+    }
     await new Promise(resolve => setTimeout(resolve));
 });
 
