@@ -70,7 +70,7 @@ EM_JS(void, show_failure, (const char* line), {
 EM_JS(void, yield_to_page, (bool new_picture), {
     let turn = Module.torvaneTurn;
     if (!turn) {
-        // Made once: a pass makes no garbage.
+        // Made once, not at every pass.
         turn = Module.torvaneTurn = {new_picture: false, wake_up: null};
         if (typeof document === 'undefined') {
             turn.take = wake_up => setImmediate(wake_up);
